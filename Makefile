@@ -1,0 +1,34 @@
+# Convenience entry points; the build itself is CMake.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all configure build tour1 tour2 test bench install clean
+
+all: build
+
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+tour1: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tour_1
+	./$(BUILD)/demo/tour_1 $(ARGS)
+
+tour2: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tour2
+	./$(BUILD)/demo/tour2 $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+install: build
+	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
+
+clean:
+	rm -rf $(BUILD)
