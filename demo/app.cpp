@@ -1,0 +1,110 @@
+#include "demo/app.hpp"
+
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "plot/kit/screen_kit.hpp"
+#include "plot/plot.hpp"
+#include "plot/stop.hpp"
+#include "screen/framebuffer.hpp"
+#include "screen/presenter.hpp"
+
+#ifndef QVDSP_VERSION
+#define QVDSP_VERSION "unknown"
+#endif
+
+namespace demo {
+namespace {
+
+screen::Presenter* g_presenter = nullptr;
+
+extern "C" void on_interrupt(int) {
+  if (g_presenter != nullptr) g_presenter->restore();
+  static const char nl = '\n';
+  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, &nl, 1);
+  _exit(130);
+}
+
+void usage(std::ostream& os, const Program& p) {
+  os << "Usage: " << p.command << " [--screen=MODE] [--help] [--version]\n"
+     << "\n"
+     << p.title << " is a guided tour of the qvdsp signal-processing routines: pick a\n"
+     << "demonstration from the numbered menus; each one draws its results on a 640x480\n"
+     << "plot screen and waits for ENTER.\n"
+     << "\n"
+     << "  --screen=MODE  how the plot screen is shown:\n"
+     << "      auto       (default) window if a display can be opened, else sixel if the\n"
+     << "                 terminal has it, else text on a terminal, else none\n"
+     << "      window     a desktop window\n"
+     << "      sixel      inline sixel graphics in the terminal\n"
+     << "      text       Unicode characters in ANSI colours, in any terminal\n"
+     << "      png[:DIR]  each plot screen written as a numbered PNG file in DIR\n"
+     << "      none       nothing drawn; ENTER is still read\n"
+     << "  --help         show this help and exit\n"
+     << "  --version      show the version and exit\n"
+     << "\n"
+     << "Exit status: 0 after \"Exiting -- adios.\", 1 when the program stops on an error\n"
+     << "or at the end of its input, 2 for a bad command line, 130 on Ctrl-C.\n";
+}
+
+}  // namespace
+
+int main_program(int argc, char** argv, const Program& program) {
+  std::string mode = "auto";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      usage(std::cout, program);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << program.command << " (qvdsp) " << QVDSP_VERSION << "\n";
+      return 0;
+    }
+    if (arg.rfind("--screen=", 0) == 0) {
+      mode = arg.substr(9);
+    } else if (arg == "--screen" && i + 1 < argc) {
+      mode = argv[++i];
+    } else {
+      std::cerr << program.command << ": unknown option '" << arg << "' (try --help)\n";
+      return 2;
+    }
+  }
+
+  std::string error;
+  std::unique_ptr<screen::Presenter> presenter = screen::make_presenter(mode, error);
+  if (!presenter) {
+    std::cerr << program.command << ": " << error << "\n";
+    return 2;
+  }
+
+  screen::Framebuffer fb;
+  kit::ScreenKit screen_kit(fb, *presenter, std::cin, std::cout);
+  plot::use_kit(screen_kit);
+
+  g_presenter = presenter.get();
+  std::signal(SIGINT, on_interrupt);
+  std::signal(SIGTERM, on_interrupt);
+
+  Console con(std::cin, std::cout);
+  int status = 0;
+  try {
+    program.run(con);
+  } catch (const plot::ProgramStop& stop) {
+    presenter->restore();
+    std::cout << stop.line << '\n';
+    status = 1;
+  }
+  std::cout.flush();
+  presenter->restore();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  g_presenter = nullptr;
+  return status;
+}
+
+}  // namespace demo

@@ -1,0 +1,111 @@
+#include "demo/console.hpp"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+
+#include "plot/stop.hpp"
+
+namespace demo {
+
+void Console::record(std::string_view r) {
+  // The carriage-control character is not shown; a blank (or an empty record) starts a line.
+  if (!r.empty()) out_ << r.substr(1);
+  out_ << '\n';
+}
+
+void Console::top() {
+  for (int i = 0; i < 11; ++i) record("");
+  record(" ");
+  out_.flush();
+}
+
+void Console::page(const std::string_view* lines, int n) {
+  record("");
+  record("");
+  for (int i = 0; i < n; ++i) {
+    std::string r(i == 0 ? "     " : " ");
+    r.append(lines[i]);
+    record(r);
+  }
+}
+
+void Console::prompt() {
+  record("");
+  out_ << "Enter a number: ";
+  out_.flush();
+}
+
+void Console::exit_lines() {
+  record("");
+  record("");
+  record(" Exiting -- adios.");
+  record("");
+  record("");
+  out_.flush();
+}
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
+
+}  // namespace
+
+Answer parse_answer(std::string_view line, int& value) {
+  std::size_t i = 0;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  if (i == line.size()) return Answer::kEmpty;
+  if (line[i] == ',' || line[i] == '/') return Answer::kNull;
+  std::size_t j = i;
+  while (j < line.size() && !ends_value(line[j])) ++j;
+  std::string_view token = line.substr(i, j - i);
+  if (token.front() == '+') token.remove_prefix(1);  // from_chars takes no plus sign
+  if (token.empty() || token.front() == '+') return Answer::kBad;
+  int v = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+  if (ec != std::errc() || end != token.data() + token.size()) return Answer::kBad;
+  value = v;
+  return Answer::kValue;
+}
+
+void Console::read_int(int& option) {
+  std::string line;
+  for (;;) {
+    if (!std::getline(in_, line)) {
+      // No line end was echoed after the prompt: start the message on a line of its own.
+      out_ << '\n';
+      plot::stop(plot::kEndOfInput);
+    }
+    int value = 0;
+    switch (parse_answer(line, value)) {
+      case Answer::kEmpty:
+        continue;
+      case Answer::kNull:
+        return;
+      case Answer::kValue:
+        option = value;
+        return;
+      case Answer::kBad: {
+        std::string shown = line;
+        while (!shown.empty() && is_blank(shown.back())) shown.pop_back();
+        if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+        // Typed control characters are shown as '?', never sent to the terminal.
+        for (char& c : shown)
+          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        plot::stop("Invalid answer \"" + shown + "\": expected a whole number from -2147483648 to 2147483647.");
+      }
+    }
+  }
+}
+
+void GETOPT(Console& con, const std::string_view* lines, int n, int& option, int lo, int hi) {
+  for (;;) {
+    con.page(lines, n);
+    con.prompt();
+    con.read_int(option);
+    if (option >= lo && option <= hi) return;
+  }
+}
+
+}  // namespace demo

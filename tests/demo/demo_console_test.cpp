@@ -1,0 +1,145 @@
+// The console records byte for byte, list-directed reading of an answer, and GETOPT.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/console.hpp"
+#include "plot/stop.hpp"
+
+namespace {
+
+using demo::Answer;
+
+const std::string kLine1 = "First line" + std::string(60, ' ');
+const std::string kLine2 = "Second line" + std::string(59, ' ');
+
+TEST(Console, RecordsAsTheUserSeesThem) {
+  std::istringstream in;
+  std::ostringstream out;
+  demo::Console con(in, out);
+  const std::string_view page[2] = {kLine1, kLine2};
+
+  con.top();
+  EXPECT_EQ(out.str(), std::string(12, '\n')) << "twelve empty lines";
+
+  out.str("");
+  con.page(page, 2);
+  EXPECT_EQ(out.str(), "\n\n    " + kLine1 + "\n" + kLine2 + "\n")
+      << "two empty lines, first line indented by four, trailing blanks written";
+
+  out.str("");
+  con.prompt();
+  EXPECT_EQ(out.str(), "\nEnter a number: ") << "no line end after the prompt";
+
+  out.str("");
+  con.exit_lines();
+  EXPECT_EQ(out.str(), "\n\nExiting -- adios.\n\n\n");
+}
+
+TEST(Console, ListDirectedAnswers) {
+  struct Row {
+    const char* line;
+    Answer kind;
+    int value;
+  };
+  const Row rows[] = {
+      {"21", Answer::kValue, 21},
+      {"   7   ", Answer::kValue, 7},
+      {"\t3\r", Answer::kValue, 3},
+      {"21, 22", Answer::kValue, 21},
+      {"21,22", Answer::kValue, 21},
+      {"31 rest of the line", Answer::kValue, 31},
+      {"5/", Answer::kValue, 5},
+      {"-4", Answer::kValue, -4},
+      {"+6", Answer::kValue, 6},
+      {"2147483647", Answer::kValue, 2147483647},
+      {"-2147483648", Answer::kValue, -2147483647 - 1},
+      {"", Answer::kEmpty, 0},
+      {"    ", Answer::kEmpty, 0},
+      {",", Answer::kNull, 0},
+      {" , 5", Answer::kNull, 0},
+      {"/", Answer::kNull, 0},
+      {"abc", Answer::kBad, 0},
+      {"12abc", Answer::kBad, 0},
+      {"2147483648", Answer::kBad, 0},
+      {"99999999999999999999", Answer::kBad, 0},
+      {"-", Answer::kBad, 0},
+      {"+-3", Answer::kBad, 0},
+      {"1.5", Answer::kBad, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string("line \"") + r.line + "\"");
+    int v = 0;
+    EXPECT_EQ(demo::parse_answer(r.line, v), r.kind);
+    if (r.kind == Answer::kValue) EXPECT_EQ(v, r.value);
+  }
+}
+
+// Runs GETOPT on the input and reports the option and how many times the page was shown.
+struct Run {
+  int option;
+  int pages;
+  std::string stopped;  // the stop line, if the program would have stopped
+};
+
+Run getopt(const std::string& input, int start, int lo, int hi) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  demo::Console con(in, out);
+  const std::string_view page[2] = {kLine1, kLine2};
+  Run r{start, 0, ""};
+  try {
+    demo::GETOPT(con, page, 2, r.option, lo, hi);
+  } catch (const plot::ProgramStop& s) {
+    r.stopped = s.line;
+  }
+  const std::string text = out.str();
+  for (std::size_t p = text.find("Enter a number: "); p != std::string::npos;
+       p = text.find("Enter a number: ", p + 1))
+    ++r.pages;
+  return r;
+}
+
+TEST(Getopt, RepeatsThePageUntilTheAnswerIsInRange) {
+  struct Row {
+    const char* name;
+    std::string input;
+    int start, lo, hi;
+    int option, pages;
+  };
+  const Row rows[] = {
+      {"in range", "3\n", 0, 1, 6, 3, 1},
+      {"0 and 7 repeat the main menu", "0\n7\n6\n", 0, 1, 6, 6, 3},
+      {"3 repeats a 31-34 sub-menu", "3\n32\n", 1, 31, 34, 32, 2},
+      {"empty lines are skipped", "\n\n  \n4\n", 0, 1, 6, 4, 1},
+      {"two values: the first is taken", "21, 22\n", 2, 21, 25, 21, 1},
+      {"slash keeps 0, out of range", "/\n2\n", 0, 1, 6, 2, 2},
+      {"lone comma keeps the option", ",\n", 5, 1, 6, 5, 1},
+      {"very long line read whole", std::string(100000, ' ') + "5" + std::string(100000, 'x') + "\n", 0, 1, 6, 5, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Run got = getopt(r.input, r.start, r.lo, r.hi);
+    EXPECT_EQ(got.stopped, "");
+    EXPECT_EQ(got.option, r.option);
+    EXPECT_EQ(got.pages, r.pages);
+  }
+}
+
+TEST(Getopt, UnreadableAnswerOrEndOfInputStops) {
+  const Run bad = getopt("abc\n", 0, 1, 6);
+  EXPECT_NE(bad.stopped.find("\"abc\""), std::string::npos) << bad.stopped;
+
+  const Run big = getopt("4294967296\n", 0, 1, 6);
+  EXPECT_NE(big.stopped.find("\"4294967296\""), std::string::npos) << big.stopped;
+
+  const Run ctrl = getopt("\x1b[2J\n", 0, 1, 6);
+  EXPECT_EQ(ctrl.stopped.find('\x1b'), std::string::npos) << "control characters are not echoed";
+
+  EXPECT_EQ(getopt("", 0, 1, 6).stopped, plot::kEndOfInput);
+  EXPECT_EQ(getopt("0\n\n", 0, 1, 6).stopped, plot::kEndOfInput) << "end after an out-of-range answer";
+}
+
+}  // namespace
