@@ -1,0 +1,10 @@
+// qvperm: number of k-permutations of n, n!/(n-k)!, as a product of 32-bit reals.
+#include <qvdsp/qv.hpp>
+
+float qvperm(int n, int k) noexcept {
+  if (n < 0 || k < 0 || k > n) return 0.0f;
+  float p = 1.0f;
+  // n*(n-1)*...*(n-k+1), multiplied in this order in float.
+  for (int i = n; i > n - k; --i) p *= static_cast<float>(i);
+  return p;
+}
