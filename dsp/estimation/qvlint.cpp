@@ -1,0 +1,38 @@
+// qvlint: linear interpolation in place at a step below one input sample.
+#include <qvdsp/qv.hpp>
+
+#include <climits>
+
+void qvlint(float* x, int N, int K, float ratio, int& Ni, int& ierror) noexcept {
+  ierror = 1;
+  if (!(ratio > 0.0f && ratio < 1.0f)) return;  // NaN refused as well
+
+  ierror = 2;
+  // Ni = trunc(K/ratio), saturated where the quotient leaves the int range.
+  const float q = static_cast<float>(K) / ratio;
+  if (q >= 2147483648.0f)
+    Ni = INT_MAX;
+  else if (q <= -2147483648.0f)
+    Ni = INT_MIN;
+  else
+    Ni = static_cast<int>(q);
+  if (Ni > N) return;
+
+  // Downward, so every sample read is still an input sample. t steps down from N*ratio.
+  // j is kept inside x(0..N-1) so that rounding in t can never read outside the array.
+  float t = static_cast<float>(N) * ratio;
+  for (int i = N; i >= 1; --i) {
+    if (i <= Ni) {
+      int j = static_cast<int>(t);
+      if (j < 0) j = 0;
+      if (j > N - 1) j = N - 1;
+      const float f = t - static_cast<float>(j);
+      // At a node (f = 0) the sample beyond it, possibly past the input, is not read.
+      x[i] = (f == 0.0f) ? x[j] : x[j] + f * (x[j + 1] - x[j]);
+    } else {
+      x[i] = 0.0f;
+    }
+    t = t - ratio;
+  }
+  ierror = 0;
+}
