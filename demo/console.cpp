@@ -60,8 +60,10 @@ Answer parse_answer(std::string_view line, int& value) {
   std::size_t j = i;
   while (j < line.size() && !ends_value(line[j])) ++j;
   std::string_view token = line.substr(i, j - i);
-  if (token.front() == '+') token.remove_prefix(1);  // from_chars takes no plus sign
-  if (token.empty() || token.front() == '+') return Answer::kBad;
+  if (token.front() == '+') {  // from_chars takes no plus sign
+    token.remove_prefix(1);
+    if (token.empty() || token.front() == '+' || token.front() == '-') return Answer::kBad;
+  }
   int v = 0;
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
   if (ec != std::errc() || end != token.data() + token.size()) return Answer::kBad;
@@ -87,7 +89,7 @@ void Console::read_int(int& option) {
         option = value;
         return;
       case Answer::kBad: {
-        std::string shown = line;
+        std::string shown = line.substr(line.find_first_not_of(" \t"));
         while (!shown.empty() && is_blank(shown.back())) shown.pop_back();
         if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
         // Typed control characters are shown as '?', never sent to the terminal.

@@ -1,0 +1,21 @@
+// qvstir: table of the signed Stirling numbers of the first kind, s(i, j), i, j = 0..L.
+#include <qvdsp/qv.hpp>
+
+void qvstir(int L, float* A) noexcept {
+  if (L < 0) return;
+  const int ld = L + 1;
+  // Row frame: s(i, 0) = 0, s(i, i) = 1 (so s(0, 0) ends as 1), zero above the diagonal.
+  for (int i = 0; i <= L; ++i) {
+    A[i] = 0.0f;
+    A[i + ld * i] = 1.0f;
+    for (int j = i + 1; j <= L; ++j) A[i + ld * j] = 0.0f;
+  }
+  // Column 1: s(i, 1) = -(i-1) * s(i-1, 1).
+  for (int i = 2; i <= L; ++i)
+    A[i + ld] = -static_cast<float>(i - 1) * A[(i - 1) + ld];
+  // Inner columns: s(i, j) = s(i-1, j-1) - (i-1) * s(i-1, j).
+  for (int i = 3; i <= L; ++i)
+    for (int j = 2; j <= i - 1; ++j)
+      A[i + ld * j] =
+          A[(i - 1) + ld * (j - 1)] - static_cast<float>(i - 1) * A[(i - 1) + ld * j];
+}

@@ -73,23 +73,25 @@ TEST(Console, ListDirectedAnswers) {
     SCOPED_TRACE(std::string("line \"") + r.line + "\"");
     int v = 0;
     EXPECT_EQ(demo::parse_answer(r.line, v), r.kind);
-    if (r.kind == Answer::kValue) EXPECT_EQ(v, r.value);
+    if (r.kind == Answer::kValue) {
+      EXPECT_EQ(v, r.value);
+    }
   }
 }
 
 // Runs GETOPT on the input and reports the option and how many times the page was shown.
-struct Run {
+struct GetoptRun {
   int option;
   int pages;
   std::string stopped;  // the stop line, if the program would have stopped
 };
 
-Run getopt(const std::string& input, int start, int lo, int hi) {
+GetoptRun getopt(const std::string& input, int start, int lo, int hi) {
   std::istringstream in(input);
   std::ostringstream out;
   demo::Console con(in, out);
   const std::string_view page[2] = {kLine1, kLine2};
-  Run r{start, 0, ""};
+  GetoptRun r{start, 0, ""};
   try {
     demo::GETOPT(con, page, 2, r.option, lo, hi);
   } catch (const plot::ProgramStop& s) {
@@ -117,11 +119,11 @@ TEST(Getopt, RepeatsThePageUntilTheAnswerIsInRange) {
       {"two values: the first is taken", "21, 22\n", 2, 21, 25, 21, 1},
       {"slash keeps 0, out of range", "/\n2\n", 0, 1, 6, 2, 2},
       {"lone comma keeps the option", ",\n", 5, 1, 6, 5, 1},
-      {"very long line read whole", std::string(100000, ' ') + "5" + std::string(100000, 'x') + "\n", 0, 1, 6, 5, 1},
+      {"very long line read whole", std::string(100000, ' ') + "5 " + std::string(100000, 'x') + "\n", 0, 1, 6, 5, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    const Run got = getopt(r.input, r.start, r.lo, r.hi);
+    const GetoptRun got = getopt(r.input, r.start, r.lo, r.hi);
     EXPECT_EQ(got.stopped, "");
     EXPECT_EQ(got.option, r.option);
     EXPECT_EQ(got.pages, r.pages);
@@ -129,13 +131,13 @@ TEST(Getopt, RepeatsThePageUntilTheAnswerIsInRange) {
 }
 
 TEST(Getopt, UnreadableAnswerOrEndOfInputStops) {
-  const Run bad = getopt("abc\n", 0, 1, 6);
+  const GetoptRun bad = getopt("abc\n", 0, 1, 6);
   EXPECT_NE(bad.stopped.find("\"abc\""), std::string::npos) << bad.stopped;
 
-  const Run big = getopt("4294967296\n", 0, 1, 6);
+  const GetoptRun big = getopt("4294967296\n", 0, 1, 6);
   EXPECT_NE(big.stopped.find("\"4294967296\""), std::string::npos) << big.stopped;
 
-  const Run ctrl = getopt("\x1b[2J\n", 0, 1, 6);
+  const GetoptRun ctrl = getopt("\x1b[2J\n", 0, 1, 6);
   EXPECT_EQ(ctrl.stopped.find('\x1b'), std::string::npos) << "control characters are not echoed";
 
   EXPECT_EQ(getopt("", 0, 1, 6).stopped, plot::kEndOfInput);

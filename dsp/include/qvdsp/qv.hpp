@@ -293,7 +293,8 @@ void qvfird(int L, int iband, float f1, float f2, int iwindo, float* b, int& ier
 void qvfirl(int L, float fcn, int iwindo, float* b, int& ierror) noexcept;
 
 // qvhilb: Hamming-windowed Hilbert transformer (90-degree phase shift, delay M = L/2).
-//   b  out  b(0..L): antisymmetric about b(M), b(M) = 0; for odd L b(L) = 0
+//   b  out  b(0..L): antisymmetric about b(M) (to the rounding of the window weights),
+//           b(M) = 0; taps 0..2M windowed by qvmask; for odd L b(L) = 0
 //   L  in   order; nothing is written when L < 0.  No error code.
 void qvhilb(float* b, int L) noexcept;
 
