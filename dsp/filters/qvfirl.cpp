@@ -1,0 +1,16 @@
+// qvfirl: linear-phase FIR lowpass by the window method.
+#include <qvdsp/qv.hpp>
+
+#include "detail/filter_fir.hpp"
+
+void qvfirl(int L, float fcn, int iwindo, float* b, int& ierror) noexcept {
+  // All-tests: the last failing check decides; b is untouched on failure.
+  ierror = 0;
+  if (L <= 0) ierror = 1;
+  if (iwindo < 1 || iwindo > 6) ierror = 2;
+  if (!(fcn > 0.0f && fcn < 0.5f)) ierror = 3;
+  if (ierror != 0) return;
+
+  for (int k = 0; k <= L; ++k) b[k] = 0.0f;
+  qv::detail::fir_window_taps(L, 1, fcn, 0.0f, iwindo, b);
+}

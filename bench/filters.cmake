@@ -1,0 +1,2 @@
+# Filtering throughput (direct form, cascade) and FIR design time.
+qv_add_bench(bench_filters filters.cpp)

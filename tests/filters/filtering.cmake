@@ -1,0 +1,5 @@
+# FIR design (needs the window routines) and the filtering structures, as two suites so that
+# each names its own area when it fails.
+qv_add_test(filtering_fir_test LABELS quick SOURCES filters/filtering_fir_test.cpp LIBS qvdsp)
+qv_add_test(filtering_filters_test LABELS quick
+  SOURCES filters/filtering_direct_test.cpp filters/filtering_lattice_test.cpp LIBS qvdsp)

@@ -1,0 +1,301 @@
+// FIR design by the window method (qvfird, qvfirl) and the Hilbert transformer (qvhilb):
+// taps against an independent long-double formula, exact symmetry, unwindowed centre taps,
+// band masks of the designed responses, and every error code with the state of b it leaves.
+#include <cmath>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <qvdsp/qv.hpp>
+
+#include "support/reference.hpp"
+
+namespace {
+
+using ::testing::Each;
+using ::testing::ElementsAreArray;
+
+constexpr float kSentinel = -777.0f;
+const long double kPi = ref::pi_l();
+
+// Window weight in long double, written from the window definitions (types 1, 3, 4, 5, 6).
+long double window_ld(int iwindo, int N, int k) {
+  const long double x = 2 * kPi * k / (N - 1);
+  switch (iwindo) {
+    case 1: return 1;
+    case 3: return 1 - std::fabs(1 - 2.0L * k / (N - 1));
+    case 4: return 0.5L * (1 - std::cos(x));
+    case 5: return 0.54L - 0.46L * std::cos(x);
+    case 6: return 0.42L - 0.5L * std::cos(x) + 0.08L * std::cos(2 * x);
+  }
+  return NAN;
+}
+
+// Ideal band response at t = k - L/2 (t != 0).
+long double ideal_ld(int iband, long double f1, long double f2, long double t) {
+  const long double w1 = 2 * kPi * f1, w2 = 2 * kPi * f2, pt = kPi * t;
+  switch (iband) {
+    case 1: return std::sin(w1 * t) / pt;
+    case 2: return (std::sin(pt) - std::sin(w1 * t)) / pt;
+    case 3: return (std::sin(w2 * t) - std::sin(w1 * t)) / pt;
+    case 4: return (std::sin(w1 * t) + std::sin(pt) - std::sin(w2 * t)) / pt;
+  }
+  return NAN;
+}
+
+long double centre_ld(int iband, long double f1, long double f2) {
+  switch (iband) {
+    case 1: return 2 * f1;
+    case 2: return 1 - 2 * f1;
+    case 3: return 2 * (f2 - f1);
+    case 4: return 1 - 2 * (f2 - f1);
+  }
+  return NAN;
+}
+
+long double gain_ld(const std::vector<float>& b, long double f) {
+  long double re = 0, im = 0;
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    re += b[k] * std::cos(2 * kPi * f * k);
+    im -= b[k] * std::sin(2 * kPi * f * k);
+  }
+  return std::sqrt(re * re + im * im);
+}
+
+// ---------------------------------------------------------------- qvfirl
+
+TEST(Qvfirl, WorkedThreeTapLowpass) {
+  float b[3];
+  int e = -1;
+  qvfirl(2, 0.25f, 1, b, e);
+  EXPECT_EQ(e, 0);
+  const float inv_pi = static_cast<float>(1 / kPi);
+  EXPECT_NEAR(b[0], inv_pi, 1e-7);
+  EXPECT_EQ(b[1], 0.5f);
+  EXPECT_EQ(b[2], b[0]);
+
+  qvfirl(2, 0.25f, 5, b, e);  // Hamming: end weights 0.08, centre unwindowed
+  EXPECT_EQ(e, 0);
+  EXPECT_NEAR(b[0], 0.08f * inv_pi, 1e-7);
+  EXPECT_EQ(b[1], 0.5f);
+  EXPECT_EQ(b[2], b[0]);
+}
+
+TEST(Qvfirl, MatchesQvfirdLowpass) {
+  for (int L : {1, 2, 7, 50, 99}) {
+    for (int w = 1; w <= 6; ++w) {
+      SCOPED_TRACE(::testing::Message() << "L = " << L << ", iwindo " << w);
+      std::vector<float> bl(L + 1), bd(L + 1);
+      int el = -1, ed = -1;
+      qvfirl(L, 0.13f, w, bl.data(), el);
+      qvfird(L, 1, 0.13f, 0.0f, w, bd.data(), ed);
+      EXPECT_EQ(el, 0);
+      EXPECT_EQ(ed, 0);
+      EXPECT_EQ(bl, bd);
+    }
+  }
+}
+
+TEST(Qvfirl, ErrorCodesAndBUntouched) {
+  struct Case {
+    const char* name;
+    int L;
+    float fcn;
+    int iwindo, code;
+  } cases[] = {
+      {"L = 0", 0, 0.2f, 1, 1},         {"L < 0", -3, 0.2f, 1, 1},
+      {"iwindo 0", 4, 0.2f, 0, 2},      {"iwindo 7", 4, 0.2f, 7, 2},
+      {"fcn = 0", 4, 0.0f, 1, 3},       {"fcn = 0.5 rejected", 4, 0.5f, 1, 3},
+      {"fcn < 0", 4, -0.1f, 1, 3},      {"fcn NaN", 4, std::nanf(""), 1, 3},
+      {"bad L and window", 0, 0.2f, 9, 2}, {"all bad: frequency last", 0, 0.7f, 9, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    float b[8];
+    std::fill(b, b + 8, kSentinel);
+    int e = -1;
+    qvfirl(c.L, c.fcn, c.iwindo, b, e);
+    EXPECT_EQ(e, c.code);
+    EXPECT_THAT(b, Each(kSentinel));
+  }
+}
+
+// ---------------------------------------------------------------- qvfird
+
+TEST(Qvfird, TapsMatchIndependentFormulaAndAreExactlySymmetric) {
+  struct Band {
+    int iband;
+    float f1, f2;
+  } bands[] = {{1, 0.2f, 0.0f}, {2, 0.3f, 0.0f}, {3, 0.1f, 0.2f}, {4, 0.15f, 0.35f}, {1, 0.5f, 0.0f}};
+  for (const auto& bd : bands) {
+    for (int L = 1; L <= 41; L += 4) {
+      for (int w : {1, 3, 4, 5, 6}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "iband " << bd.iband << " L = " << L << " iwindo " << w);
+        std::vector<float> b(L + 1, kSentinel);
+        int e = -1;
+        qvfird(L, bd.iband, bd.f1, bd.f2, w, b.data(), e);
+        ASSERT_EQ(e, 0);
+        for (int k = 0; k <= L; ++k) {
+          ASSERT_EQ(b[k], b[L - k]) << "k = " << k;
+          const long double t = k - L / 2.0L;
+          const long double want = (t == 0) ? centre_ld(bd.iband, bd.f1, bd.f2)
+                                            : ideal_ld(bd.iband, bd.f1, bd.f2, t) * window_ld(w, L + 1, k);
+          // 32-bit sines of arguments up to about pi*L/2: a few ulps of the argument.
+          EXPECT_NEAR(b[k], static_cast<double>(want), 3e-6) << "k = " << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(Qvfird, EvenOrderCentreTapIsNeverWindowed) {
+  struct Case {
+    int iband;
+    float f1, f2;
+    double centre;
+  } cases[] = {{1, 0.2f, 0, 0.4}, {2, 0.2f, 0, 0.6}, {3, 0.1f, 0.3f, 0.4}, {4, 0.1f, 0.3f, 0.6}};
+  for (const auto& c : cases) {
+    for (int w = 1; w <= 6; ++w) {
+      SCOPED_TRACE(::testing::Message() << "iband " << c.iband << " iwindo " << w);
+      float b[11];
+      int e = -1;
+      qvfird(10, c.iband, c.f1, c.f2, w, b, e);
+      ASSERT_EQ(e, 0);
+      EXPECT_NEAR(b[5], c.centre, 2e-7);
+    }
+  }
+}
+
+TEST(Qvfird, CutoffAtHalfTheSamplingRateIsAcceptedForLowpass) {
+  float b[9];
+  int e = -1;
+  qvfird(8, 1, 0.5f, 0.0f, 5, b, e);
+  EXPECT_EQ(e, 0);
+  EXPECT_FLOAT_EQ(b[4], 1.0f);
+  for (int k = 0; k < 9; ++k) {
+    if (k != 4) {
+      EXPECT_NEAR(b[k], 0.0f, 1e-7) << "k = " << k;
+    }
+  }
+}
+
+// The designs do what their band type says: Hamming window, gain near 1 in the passbands and
+// below the Hamming sidelobe level in the stopbands, away from the transition bands.
+TEST(Qvfird, HammingDesignsMeetTheirBandMasks) {
+  struct Case {
+    const char* name;
+    int L, iband;
+    float f1, f2;
+    std::vector<float> pass, stop;
+  } cases[] = {
+      {"lowpass L = 60", 60, 1, 0.2f, 0, {0.0f, 0.1f, 0.14f}, {0.26f, 0.35f, 0.5f}},
+      {"lowpass L = 61", 61, 1, 0.2f, 0, {0.0f, 0.1f, 0.14f}, {0.26f, 0.35f, 0.5f}},
+      {"highpass L = 60", 60, 2, 0.2f, 0, {0.26f, 0.4f, 0.5f}, {0.0f, 0.1f, 0.14f}},
+      {"bandpass L = 49 (option 42)", 49, 3, 0.1f, 0.2f, {0.15f}, {0.0f, 0.02f, 0.28f, 0.4f, 0.5f}},
+      {"bandpass L = 80", 80, 3, 0.15f, 0.3f, {0.2f, 0.225f, 0.25f}, {0.0f, 0.1f, 0.35f, 0.5f}},
+      {"bandstop L = 80", 80, 4, 0.15f, 0.3f, {0.0f, 0.1f, 0.35f, 0.5f}, {0.2f, 0.225f, 0.25f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> b(c.L + 1);
+    int e = -1;
+    qvfird(c.L, c.iband, c.f1, c.f2, 5, b.data(), e);
+    ASSERT_EQ(e, 0);
+    for (float f : c.pass) EXPECT_NEAR(static_cast<double>(gain_ld(b, f)), 1.0, 0.01) << "f = " << f;
+    for (float f : c.stop) EXPECT_LT(static_cast<double>(gain_ld(b, f)), 0.01) << "f = " << f;
+  }
+}
+
+TEST(Qvfird, ErrorCodesLastFailingCheckDecidesAndBIsCleared) {
+  struct Case {
+    const char* name;
+    int L, iband;
+    float f1, f2;
+    int iwindo, code;
+  } cases[] = {
+      {"L = 0", 0, 1, 0.2f, 0, 1, 1},
+      {"iwindo 0", 6, 1, 0.2f, 0, 0, 2},
+      {"iwindo 7", 6, 1, 0.2f, 0, 7, 2},
+      {"iband 0", 6, 0, 0.2f, 0, 1, 3},
+      {"iband 5", 6, 5, 0.2f, 0.3f, 1, 3},
+      {"f1 = 0", 6, 1, 0.0f, 0, 1, 4},
+      {"f1 > 0.5", 6, 2, 0.51f, 0, 1, 4},
+      {"f1 NaN", 6, 1, std::nanf(""), 0, 1, 4},
+      {"bandpass f1 = f2", 6, 3, 0.2f, 0.2f, 1, 4},
+      {"bandstop f1 > f2", 6, 4, 0.3f, 0.2f, 1, 4},
+      {"bandpass f2 = 0.5", 6, 3, 0.2f, 0.5f, 1, 4},
+      {"bad window, then bad band", 6, 9, 0.2f, 0.3f, 8, 3},
+      {"band type 5 also gets the band-edge checks", 6, 5, 0.2f, 0.0f, 1, 4},
+      {"bad window, then bad frequency", 6, 1, 0.7f, 0, 8, 4},
+      {"bad order, then bad window", 0, 1, 0.2f, 0, 8, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    float b[8];
+    std::fill(b, b + 8, kSentinel);
+    int e = -1;
+    qvfird(c.L, c.iband, c.f1, c.f2, c.iwindo, b, e);
+    EXPECT_EQ(e, c.code);
+    for (int k = 0; k <= c.L; ++k) EXPECT_EQ(b[k], 0.0f) << "k = " << k;  // cleared first
+    for (int k = c.L + 1; k < 8; ++k) EXPECT_EQ(b[k], kSentinel) << "k = " << k;
+  }
+}
+
+// ---------------------------------------------------------------- qvhilb
+
+TEST(Qvhilb, WorkedFiveTapTransformer) {
+  const float t = 0.54f * 2.0f / static_cast<float>(kPi);  // about 0.3438
+  for (int L : {4, 5}) {
+    SCOPED_TRACE(L);
+    float b[6];
+    std::fill(b, b + 6, kSentinel);
+    qvhilb(b, L);
+    EXPECT_EQ(b[0], 0.0f);
+    EXPECT_NEAR(b[1], -t, 1e-6);
+    EXPECT_EQ(b[2], 0.0f);
+    EXPECT_NEAR(b[3], t, 1e-6);
+    EXPECT_EQ(b[4], 0.0f);
+    EXPECT_EQ(b[5], L == 5 ? 0.0f : kSentinel);
+  }
+}
+
+TEST(Qvhilb, TapsAreTheWindowedIdealAndAntisymmetric) {
+  for (int L : {100, 101, 2, 3}) {
+    SCOPED_TRACE(L);
+    std::vector<float> b(L + 1, kSentinel);
+    qvhilb(b.data(), L);
+    const int M = L / 2;
+    EXPECT_EQ(b[M], 0.0f);
+    if (L % 2 == 1) {
+      EXPECT_EQ(b[L], 0.0f);  // outside the 2M+1-tap transformer
+    }
+    for (int k = 1; k <= M; ++k) {
+      // The window weights at M-k and M+k are computed separately, so antisymmetry holds
+      // to the rounding of one weight.
+      EXPECT_NEAR(b[M - k], -b[M + k], 2e-8) << "k = " << k;
+      const long double ideal = (k % 2) ? 2 / (k * kPi) : 0;
+      EXPECT_NEAR(b[M + k], static_cast<double>(ideal * window_ld(5, 2 * M + 1, M + k)), 1e-6)
+          << "k = " << k;
+    }
+  }
+  // The option-7 transformer shifts by 90 degrees with unit gain mid-band.
+  std::vector<float> b(101);
+  qvhilb(b.data(), 100);
+  EXPECT_NEAR(static_cast<double>(gain_ld(b, 0.25L)), 1.0, 0.01);
+}
+
+TEST(Qvhilb, ShortOrdersGiveZeroTapsAndNegativeOrderWritesNothing) {
+  float b[2] = {kSentinel, kSentinel};
+  qvhilb(b, 0);
+  EXPECT_EQ(b[0], 0.0f);
+  EXPECT_EQ(b[1], kSentinel);
+  qvhilb(b, 1);
+  EXPECT_THAT(b, ElementsAreArray({0.0f, 0.0f}));
+  float c[1] = {kSentinel};
+  qvhilb(c, -1);
+  EXPECT_EQ(c[0], kSentinel);
+}
+
+}  // namespace
