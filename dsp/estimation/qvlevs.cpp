@@ -23,11 +23,12 @@ void qvlevs(const float* r, const float* c, int L, float* b, float* a, int& ierr
   double alpha = 1.0;  // prediction error power / r(0)
   ierror = 3;
   for (int m = 0; m < L; ++m) {
+    // q and p accumulate in double; their terms are products of 32-bit reals.
     double q = r[m + 1];
-    for (int i = 1; i <= m; ++i) q -= static_cast<double>(a[m - i]) * r[i];
+    for (int i = 1; i <= m; ++i) q -= a[m - i] * r[i];
     q /= r0;
     double p = c[m + 1];
-    for (int i = 0; i <= m; ++i) p -= static_cast<double>(r[m + 1 - i]) * b[i];
+    for (int i = 0; i <= m; ++i) p -= r[m + 1 - i] * b[i];
     p /= r0;
 
     // New reflection coefficient; a(j) <- a(j) - k*a(m-1-j) on the old values, pairwise.
@@ -40,7 +41,8 @@ void qvlevs(const float* r, const float* c, int L, float* b, float* a, int& ierr
     }
 
     alpha -= static_cast<double>(k) * q;
-    if (std::fabs(alpha) < 1.0e-5) return;
+    // The tolerance is the 32-bit real 1.0e-5, compared in double.
+    if (std::fabs(alpha) < static_cast<double>(1.0e-5f)) return;
 
     const float bn = static_cast<float>(p / alpha);
     b[m + 1] = bn;

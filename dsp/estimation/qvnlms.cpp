@@ -23,7 +23,7 @@ void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& s
     if (std::fabs(y) > 1.0e10f) return;
 
     const float e = d[k] - y;
-    sig = (1.0f - alfa) * sig + alfa * px[0] * px[0];
+    sig = (1.0f - alfa) * sig + alfa * (px[0] * px[0]);
     const float g = 2.0f * mu / (weights * sig);
     // Over a long silent stretch sig decays until (L+1)*sig underflows and g becomes
     // infinite; the inputs in the filter are then all zero and the update carries no

@@ -7,10 +7,11 @@ namespace {
 // Position where the edge crosses level h: walk from the peak p toward the foot s and
 // stop at the first sample below h (or at s), then interpolate linearly toward the
 // peak. Every sample the walk passes lies at or above h and, on the run from s to p,
-// x(s) < x(s + isign), so the denominator is positive. A level that rounding lifts to
-// the peak itself is crossed at the peak, so x(p + isign) is never read.
+// x(s) < x(s + isign), so the denominator is positive. A level that rounding lifts
+// above the peak is crossed at the peak, so x(p + isign) is never read; a level equal to
+// the peak value is walked like any other.
 float crossing(const float* x, int isign, int s, int p, float h) noexcept {
-  if (!(x[p] > h)) return static_cast<float>(p);
+  if (x[p] < h) return static_cast<float>(p);
   int j = p;
   while (j != s && !(x[j] < h)) j -= isign;
   const float below = x[j];

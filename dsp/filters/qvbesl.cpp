@@ -27,14 +27,22 @@ float bessel_coefficient(int n, int i) {
 
 void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept {
   ierror = 0;
-  if (n <= 0 || n > L) ierror = 1;
-  // The largest coefficient, d(0) = (2n - 1)!!, must be a float (n <= 28).
-  else if (!std::isfinite(bessel_coefficient(n, 0))) ierror = 1;
+  // The largest coefficient, d(0) = (2n - 1)!!, must be a float: n <= 28 (57!! is not).
+  constexpr int kMaxOrder = 28;
+  if (n <= 0 || n > L || n > kMaxOrder) ierror = 1;
   if (!(tau > 0.0f)) ierror = 2;  // also refuses NaN
   if (ierror != 0) return;
+  // A tau so large that some tau^i * d(i) is not a float gives no usable prototype.
+  float taui = 1.0f;
+  for (int i = 0; i <= n; ++i, taui *= tau) {
+    if (!std::isfinite(taui * bessel_coefficient(n, i))) {
+      ierror = 2;
+      return;
+    }
+  }
 
   for (int i = 0; i <= L; ++i) c[i] = d[i] = 0.0f;
-  float taui = 1.0f;  // tau^i
+  taui = 1.0f;  // tau^i
   for (int i = 0; i <= n; ++i) {
     d[i] = taui * bessel_coefficient(n, i);
     taui *= tau;

@@ -13,4 +13,7 @@ void qvfirl(int L, float fcn, int iwindo, float* b, int& ierror) noexcept {
 
   for (int k = 0; k <= L; ++k) b[k] = 0.0f;
   qv::detail::fir_window_taps(L, 1, fcn, 0.0f, iwindo, b);
+  // The lowpass-only design takes its centre tap as 2*fcn itself; the shared taps form it
+  // as (2*pi*fcn)/pi, which can differ from 2*fcn in the last bit.
+  if (L % 2 == 0) b[L / 2] = 2.0f * fcn;
 }

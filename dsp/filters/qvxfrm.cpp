@@ -60,8 +60,10 @@ void qvxfrm(float* c, float* d, int Ls, int iband, float fa, float fb, float* bk
       c[i] = c[i] / p;
       d[i] = d[i] / p;
     }
-  } else {
+  } else if (m > 0) {
     // s -> (s^2 + W0^2)/(B s), multiplied through by (B s)^m; two work columns, rows 0..M.
+    // A constant section (m = 0) is left as it is: with Ls = 0 the work matrix has one
+    // element and no room for a second column.
     const int ld = Ls + 1;
     float* wc = w;
     float* wd = w + ld;

@@ -156,6 +156,38 @@ TEST(LevinsonDurbin, StopWhenExplainedPowerStopsGrowing) {
   }
 }
 
+// The vanishing-error-power tolerance is the 32-bit real 1.0e-5 (9.99999975e-6). These r
+// give alpha = 1 - k*q = 9.9999999e-6 after order 1: not below that tolerance, so the
+// nearly singular system is solved (code 0), not cut off at order 0 as comparing with
+// the 64-bit 1e-5 would do.
+TEST(Qvlevs, ErrorPowerToleranceIsTheSinglePrecisionConstant) {
+  const std::vector<float> r = {0x1.00b1eap+0f, 0x1.00b196p+0f}, c = {1, -1};
+  std::vector<float> b(2), a(2);
+  int e = -1;
+  qvlevs(r.data(), c.data(), 1, b.data(), a.data(), e);
+  EXPECT_EQ(e, 0);
+  // cond(R) is about 2e5, and k is rounded to float before alpha = 1 - k*q is formed:
+  // agreement with the exact solution (about 2e5 in magnitude) to 1 %.
+  const auto want = toeplitz_solve(r, c, 2);
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(b[i], want[i], 0.01 * std::fabs(want[i])) << i;
+}
+
+// Apart from q, p and alpha, qvlevs works in single precision: the products summed into
+// p are 32-bit. With r = (1, x), c = (x, x*x rounded to float), c(1) is exactly the order-0
+// prediction r(1)*b(0) as formed in float, so order 1 adds nothing: b(1) = 0 exactly and
+// code 3 (a product formed in double would leave the rounding residue of x*x in b(1)).
+TEST(Qvlevs, ProductsAreSinglePrecision) {
+  const float x = 1.0f / 3.0f;
+  const float xx = x * x;
+  ASSERT_NE(static_cast<double>(xx), static_cast<double>(x) * x);  // x*x is inexact in float
+  const std::vector<float> r = {1, x}, c = {x, xx};
+  std::vector<float> b(2, 9.0f), a(2, 9.0f);
+  int e = -1;
+  qvlevs(r.data(), c.data(), 1, b.data(), a.data(), e);
+  EXPECT_EQ(e, 3);
+  EXPECT_EQ(b, (std::vector<float>{x, 0.0f}));
+}
+
 // Singular data (the error power vanishes) and indefinite data (|r(1)| > r(0)) stop with
 // code 3 and finite coefficients that still solve the system they completed.
 TEST(LevinsonDurbin, SingularAndIndefiniteDataStopWithoutNaN) {

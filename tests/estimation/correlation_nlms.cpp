@@ -121,6 +121,23 @@ TEST(Qvnlms, ConvergesToExactSinusoidPredictor) {
   EXPECT_NEAR(sig, 0.5f, 0.1f);  // mean square of a unit sine
 }
 
+// The power estimate adds alfa times the squared input: (1 - alfa)*sig + alfa*(x*x). With
+// alfa = 0.1, sig = 1 and x = 8.51 that is 8.14201069, the float nearest the exact
+// 8.1420105; multiplying alfa*x first would round to 8.14200974. d = 0 and b = 0 keep
+// the error and the weights at 0, so only sig moves.
+TEST(Qvnlms, PowerEstimateWeighsTheSquaredInput) {
+  const float alfa = 0.1f, x0 = 8.51f;
+  std::vector<float> x = {x0}, d = {0};
+  float b = 0, px = 0, sig = 1;
+  int e = -1;
+  qvnlms(x.data(), 1, d.data(), &b, 0, 0.5f, sig, alfa, &px, e);
+  ASSERT_EQ(e, 0);
+  const long double exact = (1.0L - alfa) + static_cast<long double>(alfa) * x0 * x0;
+  EXPECT_EQ(sig, static_cast<float>(exact));
+  EXPECT_EQ(sig, 8.14201069f);
+  EXPECT_EQ(b, 0.0f);
+}
+
 // An output above 1e10 stops at that sample: earlier outputs written, later inputs kept,
 // px(0) holds the input and the shift is not done; sig was not updated for it.
 TEST(Qvnlms, OverflowStopsAtTheSample) {

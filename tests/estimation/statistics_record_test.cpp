@@ -235,6 +235,10 @@ TEST(RiseFall, FootInsideTheRecordAndPeakPlateau) {
       {"peak plateau", {0, 8, 8, 4, 0}, -1, 4.0f, 3.8f, 2.2f, 1.0f},
       // The rise sees the plateau's first sample as the peak.
       {"plateau rise", {0, 8, 8, 4, 0}, +1, 0.0f, 0.1f, 0.9f, 1.0f},
+      // Float rounding lifts the 90 % level 1e8 + 7.2 to the peak value 1e8 + 8 and the
+      // 10 % level 1e8 + 0.8 to the foot: the walk passes both samples at the level and
+      // crosses it between samples 3 and 2, at 2.
+      {"90 % level rounded to the peak", {1e8f, 1e8f + 8, 1e8f + 8, 1e8f}, -1, 3.0f, 3.0f, 2.0f, 1.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -546,6 +546,19 @@ TEST(Qvxfrm, ErrorCodesLeaveTheOutputsUntouched) {
       EXPECT_EQ(d, d0);
     }
   }
+  // A constant section with Ls = 0: the band transformation leaves it as it is, and the
+  // one-element work matrix w(0..0, 0..0) is all qvxfrm may touch.
+  for (int iband : {3, 4}) {
+    SCOPED_TRACE(testing::Message() << "Ls = 0, iband " << iband);
+    float c0[1] = {2}, d0[1] = {4}, bk0[1] = {kSentinel}, ak0[1] = {kSentinel};
+    float w0[2] = {0, kSentinel};
+    int e0 = -1;
+    qvxfrm(c0, d0, 0, iband, 0.1f, 0.2f, bk0, ak0, w0, e0);
+    EXPECT_EQ(e0, 0);
+    EXPECT_EQ(bk0[0], 0.5f);
+    EXPECT_EQ(ak0[0], kSentinel);  // ak(1..0) is empty
+    EXPECT_EQ(w0[1], kSentinel);
+  }
   // fa = 0.5 passes qvxfrm's own check (tan(pi/2) is large but finite in float).
   std::vector<float> c = {1, 1.4f, 1, 0, 0}, d = {1, 1.4f, 1, 0, 0}, bk(5), ak(4), w(25);
   int e = -1;

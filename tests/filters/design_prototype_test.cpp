@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -277,6 +278,11 @@ TEST(Qvbesl, ErrorCodesLeaveTheArraysUntouched) {
       {"tau negative", 2, -1, 3, 2},
       {"tau NaN", 2, NAN, 3, 2},
       {"n and tau bad: tau decides", 0, 0, 3, 2},
+      // 2n and the factorial loops would overflow an int; the order is refused outright.
+      {"n beyond 2^30, L claiming room for it", (1 << 30) + 5, 1, INT_MAX, 1},
+      // d(4) = tau^4 = 1e40 is not a float: no coefficient may come out infinite.
+      {"tau so large that tau^n overflows", 4, 1e10f, 4, 2},
+      {"tau infinite", 2, INFINITY, 3, 2},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -287,6 +293,13 @@ TEST(Qvbesl, ErrorCodesLeaveTheArraysUntouched) {
     EXPECT_THAT(c, testing::Each(kSentinel));
     EXPECT_THAT(d, testing::Each(kSentinel));
   }
+  // Just below the overflow: d(4) = tau^4 = 1e36, d(0) = 7!! = 105, all finite.
+  std::vector<float> c(5), d(5);
+  int e = -1;
+  qvbesl(4, 1e9f, 4, c.data(), d.data(), e);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(d[0], 105.0f);
+  EXPECT_NEAR(d[4] / 1e36, 1.0, 1e-6);
 }
 
 }  // namespace

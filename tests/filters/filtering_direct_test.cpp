@@ -1,6 +1,7 @@
 // Direct-form and cascade filtering (qvfilt, qvfltr, qvcflt) and the held-input response
 // (qvresp): closed-form responses, the 1e10 overflow stop and the state it leaves, block
 // splitting with carried state, and 32-bit cascade accuracy against a 64-bit run.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -50,6 +51,152 @@ void random_biquad(ref::Rng& rng, float* b, float* a) {
 }
 
 // ---------------------------------------------------------------- qvfilt / qvfltr
+
+// The filtering steps written out in 32-bit arithmetic, one operation at a time in the order
+// the routines define, including where the 1e10 stop leaves the output and the state. The
+// library must agree bit for bit: a faster version that reorders a sum or advances the state
+// differently on the stop fails against these.
+namespace f32 {
+
+constexpr float kLimit = 1.0e10f;
+
+int filt(const float* b, const float* a, int nb, int na, float* x, int N, float* px, float* py) {
+  for (int k = 0; k < N; ++k) {
+    px[0] = x[k];
+    x[k] = 0.0f;
+    for (int j = 0; j <= nb; ++j) x[k] = x[k] + b[j] * px[j];
+    for (int j = 1; j <= na; ++j) x[k] = x[k] - a[j - 1] * py[j - 1];
+    if (std::fabs(x[k]) > kLimit) return 1;
+    for (int j = nb; j >= 1; --j) px[j] = px[j - 1];
+    for (int j = na; j >= 2; --j) py[j - 1] = py[j - 2];
+    if (na >= 1) py[0] = x[k];
+  }
+  return 0;
+}
+
+// The separate-output twin: the sum in its own accumulator; nothing is written for a sample
+// that fails, not even px(0).
+int fltr(const float* b, const float* a, int nb, int na, const float* x, int N, float* y,
+         float* px, float* py) {
+  for (int k = 0; k < N; ++k) {
+    float s = 0.0f;
+    s = s + b[0] * x[k];
+    for (int j = 1; j <= nb; ++j) s = s + b[j] * px[j];
+    for (int j = 1; j <= na; ++j) s = s - a[j - 1] * py[j - 1];
+    if (std::fabs(s) > kLimit) return 1;
+    px[0] = x[k];
+    for (int j = nb; j >= 1; --j) px[j] = px[j - 1];
+    for (int j = na; j >= 2; --j) py[j - 1] = py[j - 2];
+    if (na >= 1) py[0] = s;
+    y[k] = s;
+  }
+  return 0;
+}
+
+int cflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, float* px, float* py) {
+  for (int s = 0; s < Ns; ++s) {
+    const float* bs = b + (Ls + 1) * s;
+    const float* as = a + Ls * s;
+    float* pxs = px + (Ls + 1) * s;
+    float* pys = py + Ls * s;
+    for (int k = 0; k < N; ++k) {
+      pxs[0] = x[k];
+      x[k] = bs[0] * x[k];
+      for (int j = 1; j <= Ls; ++j) x[k] = x[k] + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
+      if (std::fabs(x[k]) > kLimit) return s + 1;
+      for (int j = Ls; j >= 2; --j) {
+        pxs[j] = pxs[j - 1];
+        pys[j - 1] = pys[j - 2];
+      }
+      pxs[1] = pxs[0];
+      pys[0] = x[k];
+    }
+  }
+  return 0;
+}
+
+// Held-input response: every term is added, the ones before time 0 as coefficient times 0.
+void resp(const float* x, float* y, int Lx, int N, const float* b, const float* a, int nb, int na) {
+  for (int k = 0; k <= N; ++k) {
+    float s = 0.0f;
+    for (int j = 0; j <= nb; ++j) s = s + b[j] * (k - j < 0 ? 0.0f : x[std::min(k - j, Lx)]);
+    for (int j = 1; j <= na; ++j) s = s - a[j - 1] * (k - j < 0 ? 0.0f : y[k - j]);
+    y[k] = s;
+  }
+}
+
+}  // namespace f32
+
+struct DirectCase {
+  const char* name;
+  std::vector<float> b, a;
+  int code;  // expected code: 1 when the record must hit the 1e10 stop
+};
+
+std::vector<DirectCase> direct_cases() {
+  ref::Rng rng(31);
+  return {
+      {"FIR, 8 taps, na = 0", rng.reals(8), {}, 0},
+      {"IIR nb = 4, na = 3", rng.reals(5), {-0.6f, 0.2f, 0.05f}, 0},
+      {"IIR nb = 1, na = 4", rng.reals(2), {0.3f, -0.2f, 0.1f, 0.05f}, 0},
+      {"FIR with a(1) = 0", rng.reals(4), {0.0f}, 0},
+      {"unstable biquad", rng.reals(3), {-2.2f, 1.3f}, 1},
+      {"b = (1), a = (-2)", {1.0f}, {-2.0f}, 1},
+  };
+}
+
+TEST(QvfiltQvfltr, OutputAndStateAreTheSpecified32BitValuesAlsoOnTheStop) {
+  ref::Rng rng(32);
+  constexpr int N = 400;
+  for (const auto& c : direct_cases()) {
+    SCOPED_TRACE(c.name);
+    const int nb = static_cast<int>(c.b.size()) - 1, na = static_cast<int>(c.a.size());
+    const std::vector<float> x = rng.reals(N), px0 = rng.reals(nb + 1), py0 = rng.reals(na + 1);
+
+    std::vector<float> want = x, wpx = px0, wpy = py0;
+    const int code = f32::filt(c.b.data(), c.a.data(), nb, na, want.data(), N, wpx.data(), wpy.data());
+    ASSERT_EQ(code, c.code);
+    std::vector<float> got = x, px = px0, py = py0;
+    int e = -1;
+    qvfilt(c.b.data(), c.a.data(), nb, na, got.data(), N, px.data(), py.data(), e);
+    EXPECT_EQ(e, code);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(px, wpx);
+    EXPECT_EQ(py, wpy);
+
+    std::vector<float> wy(N, kSentinel), y(N, kSentinel);
+    wpx = px0, wpy = py0, px = px0, py = py0;
+    ASSERT_EQ(f32::fltr(c.b.data(), c.a.data(), nb, na, x.data(), N, wy.data(), wpx.data(), wpy.data()),
+              code);
+    qvfltr(c.b.data(), c.a.data(), nb, na, x.data(), N, y.data(), px.data(), py.data(), e);
+    EXPECT_EQ(e, code);
+    EXPECT_EQ(y, wy);
+    EXPECT_EQ(px, wpx);
+    EXPECT_EQ(py, wpy);
+  }
+}
+
+// The stop in detail, for qvfilt with two past inputs and outputs: x(k) keeps the large sum,
+// px(0) the failing input, the rest of the state what it was after sample k-1.
+TEST(Qvfilt, StopLeavesPx0TheFailingInputAndTheRestOfTheStateUnshifted) {
+  const float b[3] = {1.0f, 0.5f, 0.25f}, a[2] = {-2.0f, 0.0f};
+  std::vector<float> x(60);
+  for (int k = 0; k < 60; ++k) x[k] = 1.0f + 0.125f * k;
+  const std::vector<float> in = x;
+  float px[3] = {}, py[2] = {};
+  int e = -1;
+  qvfilt(b, a, 2, 2, x.data(), 60, px, py, e);
+  ASSERT_EQ(e, 1);
+  int k = 0;
+  while (std::fabs(x[k]) <= 1.0e10f) ++k;  // the failing sample
+  ASSERT_GT(k, 2);
+  for (int j = k + 1; j < 60; ++j) EXPECT_EQ(x[j], in[j]) << "j = " << j;
+  EXPECT_EQ(px[0], in[k]);
+  EXPECT_EQ(px[1], in[k - 1]);
+  EXPECT_EQ(px[2], in[k - 2]);
+  EXPECT_EQ(py[0], x[k - 1]);
+  EXPECT_EQ(py[1], x[k - 2]);
+}
 
 struct ClosedForm {
   const char* name;
@@ -197,6 +344,37 @@ TEST(Qvfltr, OverflowWritesNeitherOutputNorStateForTheFailingSample) {
 }
 
 // ---------------------------------------------------------------- qvcflt
+
+TEST(Qvcflt, OutputAndStateAreTheSpecified32BitValuesAlsoOnTheStop) {
+  ref::Rng rng(41);
+  struct Case {
+    const char* name;
+    int Ls, Ns;
+    int unstable;  // section made unstable (1-based), 0 for none
+  } cases[] = {{"3 biquads", 2, 3, 0}, {"2 fourth-order sections", 4, 2, 0},
+               {"4 first-order sections", 1, 4, 0}, {"section 2 of 3 unstable", 2, 3, 2}};
+  constexpr int N = 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int rb = c.Ls + 1, ra = c.Ls;
+    std::vector<float> b = rng.reals(rb * c.Ns), a = rng.reals(ra * c.Ns, -0.2f, 0.2f);
+    if (c.unstable > 0) {
+      a[ra * (c.unstable - 1)] = -2.2f;
+      a[ra * (c.unstable - 1) + 1] = 1.3f;
+    }
+    const std::vector<float> x = rng.reals(N), px0 = rng.reals(rb * c.Ns), py0 = rng.reals(ra * c.Ns);
+    std::vector<float> want = x, wpx = px0, wpy = py0;
+    const int code = f32::cflt(b.data(), a.data(), c.Ls, c.Ns, want.data(), N, wpx.data(), wpy.data());
+    ASSERT_EQ(code, c.unstable);
+    std::vector<float> got = x, px = px0, py = py0;
+    int e = -1;
+    qvcflt(b.data(), a.data(), c.Ls, c.Ns, got.data(), N, px.data(), py.data(), e);
+    EXPECT_EQ(e, code);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(px, wpx);
+    EXPECT_EQ(py, wpy);
+  }
+}
 
 TEST(Qvcflt, OneSectionMatchesQvfilt) {
   ref::Rng rng(11);
@@ -433,6 +611,25 @@ TEST(Qvresp, HeldInputResponsesMatchClosedForms) {
     qvresp(c.x.data(), y.data(), static_cast<int>(c.x.size()) - 1, 30, c.b.data(), c.a.data(),
            static_cast<int>(c.b.size()) - 1, static_cast<int>(c.a.size()));
     for (int k = 0; k <= 30; ++k) EXPECT_NEAR(y[k], c.y(k), 1e-6) << "k = " << k;
+  }
+}
+
+TEST(Qvresp, ResponseIsTheSpecified32BitSumBitForBit) {
+  ref::Rng rng(51);
+  struct Case {
+    const char* name;
+    int nb, na, Lx, N;
+  } cases[] = {{"step, biquad", 2, 2, 0, 60},       {"impulse, nb = 4, na = 3", 4, 3, 1, 60},
+               {"short record held", 3, 2, 5, 60},  {"record longer than the output", 2, 4, 80, 60},
+               {"FIR, na = 0", 6, 0, 3, 40},        {"all-pole, nb = 0", 0, 3, 2, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<float> b = rng.reals(c.nb + 1), a = rng.reals(c.na + 1, -0.25f, 0.25f);
+    const std::vector<float> x = rng.reals(c.Lx + 1);
+    std::vector<float> y(c.N + 1, kSentinel), want(c.N + 1, kSentinel);
+    qvresp(x.data(), y.data(), c.Lx, c.N, b.data(), a.data(), c.nb, c.na);
+    f32::resp(x.data(), want.data(), c.Lx, c.N, b.data(), a.data(), c.nb, c.na);
+    EXPECT_EQ(y, want);
   }
 }
 

@@ -82,19 +82,35 @@ TEST(Qvfirl, WorkedThreeTapLowpass) {
   EXPECT_EQ(b[2], b[0]);
 }
 
-TEST(Qvfirl, MatchesQvfirdLowpass) {
-  for (int L : {1, 2, 7, 50, 99}) {
-    for (int w = 1; w <= 6; ++w) {
-      SCOPED_TRACE(::testing::Message() << "L = " << L << ", iwindo " << w);
-      std::vector<float> bl(L + 1), bd(L + 1);
-      int el = -1, ed = -1;
-      qvfirl(L, 0.13f, w, bl.data(), el);
-      qvfird(L, 1, 0.13f, 0.0f, w, bd.data(), ed);
-      EXPECT_EQ(el, 0);
-      EXPECT_EQ(ed, 0);
-      EXPECT_EQ(bl, bd);
+// qvfirl and the qvfird lowpass share every windowed tap; only the centre tap of an even
+// order is formed differently: 2*fcn in qvfirl, (2*pi*f1)/pi in qvfird. At 0.0017 the two
+// differ in the last bit, at 0.13 they happen to agree.
+TEST(Qvfirl, MatchesQvfirdLowpassExceptTheCentreTap) {
+  for (float fc : {0.13f, 0.0017f}) {
+    for (int L : {1, 2, 7, 50, 99}) {
+      for (int w = 1; w <= 6; ++w) {
+        SCOPED_TRACE(::testing::Message() << "fc = " << fc << ", L = " << L << ", iwindo " << w);
+        std::vector<float> bl(L + 1), bd(L + 1);
+        int el = -1, ed = -1;
+        qvfirl(L, fc, w, bl.data(), el);
+        qvfird(L, 1, fc, 0.0f, w, bd.data(), ed);
+        EXPECT_EQ(el, 0);
+        EXPECT_EQ(ed, 0);
+        if (L % 2 == 0) {
+          EXPECT_EQ(bl[L / 2], 2.0f * fc);
+          bl[L / 2] = bd[L / 2];
+        }
+        EXPECT_EQ(bl, bd);
+      }
     }
   }
+  float b[3];
+  int e = -1;
+  qvfird(2, 1, 0.0017f, 0.0f, 1, b, e);
+  const float pi = 4.0f * std::atan(1.0f);
+  const volatile float w1 = 2.0f * pi * 0.0017f;
+  EXPECT_EQ(b[1], w1 / pi);
+  EXPECT_NE(b[1], 2.0f * 0.0017f);
 }
 
 TEST(Qvfirl, ErrorCodesAndBUntouched) {
@@ -243,7 +259,87 @@ TEST(Qvfird, ErrorCodesLastFailingCheckDecidesAndBIsCleared) {
   }
 }
 
+// The taps in 32-bit arithmetic, written out step by step from the design rules: t = k - L/2,
+// the ideal response from 32-bit sines of omega*t over pi*t, times the qvwndo weight; the
+// centre tap of an even order unwindowed, from the omega values divided by pi (qvfird) or as
+// 2*fcn (qvfirl). A faster design that changes any rounding fails here.
+std::vector<float> taps_f32(int L, int iband, float f1, float f2, int iwindo, bool lowpass_only) {
+  const float pi = 4.0f * std::atan(1.0f);
+  const float c = static_cast<float>(L) / 2.0f;
+  const float w1 = 2.0f * pi * f1;
+  const float w2 = 2.0f * pi * f2;
+  std::vector<float> b(L + 1, kSentinel);
+  int K = L / 2;
+  if (L % 2 == 0) {
+    --K;
+    float centre = 0.0f;
+    if (lowpass_only) centre = 2.0f * f1;
+    else if (iband == 1) centre = w1 / pi;
+    else if (iband == 2) centre = 1.0f - w1 / pi;
+    else if (iband == 3) centre = (w2 - w1) / pi;
+    else centre = (w1 + pi - w2) / pi;
+    b[L / 2] = centre;
+  }
+  for (int k = 0; k <= K; ++k) {
+    const float t = static_cast<float>(k) - c;
+    float h = 0.0f;
+    if (iband == 1) h = std::sin(w1 * t) / (pi * t);
+    else if (iband == 2) h = (std::sin(pi * t) - std::sin(w1 * t)) / (pi * t);
+    else if (iband == 3) h = (std::sin(w2 * t) - std::sin(w1 * t)) / (pi * t);
+    else h = (std::sin(w1 * t) + std::sin(pi * t) - std::sin(w2 * t)) / (pi * t);
+    b[k] = b[L - k] = h * qvwndo(iwindo, L + 1, k);
+  }
+  return b;
+}
+
+TEST(QvfirdQvfirl, TapsAreTheSpecified32BitValuesBitForBit) {
+  struct Band {
+    int iband;
+    float f1, f2;
+  } bands[] = {{1, 0.2f, 0.0f},   {1, 0.0017f, 0.0f}, {2, 0.3f, 0.0f},   {2, 0.0029f, 0.0f},
+               {3, 0.1f, 0.2f},   {3, 0.0017f, 0.0058f}, {4, 0.15f, 0.35f}, {4, 0.0034f, 0.0053f},
+               {1, 0.5f, 0.0f}};
+  for (const auto& bd : bands) {
+    for (int L : {1, 2, 5, 8, 13, 40, 49, 50, 99, 100}) {
+      for (int w = 1; w <= 6; ++w) {
+        SCOPED_TRACE(::testing::Message() << "iband " << bd.iband << " f1 " << bd.f1 << " L = " << L
+                                          << " iwindo " << w);
+        std::vector<float> b(L + 1, kSentinel);
+        int e = -1;
+        qvfird(L, bd.iband, bd.f1, bd.f2, w, b.data(), e);
+        ASSERT_EQ(e, 0);
+        EXPECT_EQ(b, taps_f32(L, bd.iband, bd.f1, bd.f2, w, false));
+        if (bd.iband == 1 && bd.f1 < 0.5f) {
+          std::fill(b.begin(), b.end(), kSentinel);
+          qvfirl(L, bd.f1, w, b.data(), e);
+          ASSERT_EQ(e, 0);
+          EXPECT_EQ(b, taps_f32(L, 1, bd.f1, 0.0f, w, true));
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------- qvhilb
+
+// Bit for bit: tap M+k is 2/(k*pi) in 32 bits for odd k, 0 for even k, tap M-k its negation,
+// each then multiplied by its own weight of the 2M+1-point Hamming window.
+TEST(Qvhilb, TapsAreTheSpecified32BitValuesBitForBit) {
+  const float pi = 4.0f * std::atan(1.0f);
+  for (int L : {2, 3, 4, 5, 20, 21, 100, 101}) {
+    SCOPED_TRACE(L);
+    std::vector<float> b(L + 1, kSentinel);
+    qvhilb(b.data(), L);
+    const int M = L / 2;
+    std::vector<float> want(L + 1, 0.0f);
+    for (int k = 1; k <= M; ++k) {
+      const float ideal = (k % 2 == 1) ? 2.0f / (static_cast<float>(k) * pi) : 0.0f;
+      want[M + k] = ideal * qvwndo(5, 2 * M + 1, M + k);
+      want[M - k] = -ideal * qvwndo(5, 2 * M + 1, M - k);
+    }
+    EXPECT_EQ(b, want);
+  }
+}
 
 TEST(Qvhilb, WorkedFiveTapTransformer) {
   const float t = 0.54f * 2.0f / static_cast<float>(kPi);  // about 0.3438

@@ -25,6 +25,102 @@ constexpr float kSentinel = -777.0f;
 
 // ---------------------------------------------------------------- qvlatf
 
+// The lattice, step-down and parallel-bank steps written out in 32-bit arithmetic in the order
+// the routines define, with the 1e10 stop and the state it leaves. The library must agree bit
+// for bit, so that a faster version that reorders a sum or a state update fails here.
+namespace f32 {
+
+constexpr float kLimit = 1.0e10f;
+
+int latf(const float* k, const float* c, int L, float* x, int N, float* bs) {
+  for (int n = 0; n < N; ++n) {
+    float f = x[n];
+    for (int i = L; i >= 1; --i) {
+      f = f - k[i - 1] * bs[i - 1];
+      bs[i] = bs[i - 1] + k[i - 1] * f;
+    }
+    bs[0] = f;
+    float y = 0.0f;
+    for (int j = 0; j <= L; ++j) y = y + c[j] * bs[j];
+    x[n] = y;
+    if (std::fabs(y) > kLimit) return 1;
+  }
+  return 0;
+}
+
+int latc(const float* b, const float* a, int L, float* k, float* c, float* W) {
+  float* w1 = W;
+  float* w2 = W + (L + 1);
+  float* w3 = W + 2 * (L + 1);
+  w1[0] = 1.0f;
+  for (int j = 1; j <= L; ++j) w1[j] = a[j - 1];
+  for (int j = 0; j <= L; ++j) w3[j] = b[j];
+  for (int i = L; i >= 1; --i) {
+    for (int j = 0; j <= i; ++j) w2[j] = w1[i - j];
+    k[i - 1] = w1[i];
+    if (std::fabs(k[i - 1]) >= 1.0f) return 1;
+    for (int j = 0; j <= i; ++j) w1[j] = (w1[j] - k[i - 1] * w2[j]) / (1.0f - k[i - 1] * k[i - 1]);
+    c[i] = w3[i];
+    for (int j = 0; j <= i; ++j) w3[j] = w3[j] - c[i] * w2[j];
+  }
+  c[0] = w3[0];
+  return 0;
+}
+
+int pflt(const float* b, const float* a, int Ls, int Ns, const float* x, int N, float* y,
+         float* px, float* py) {
+  for (int n = 0; n < N; ++n) y[n] = 0.0f;
+  for (int s = 0; s < Ns; ++s) {
+    const float* bs = b + (Ls + 1) * s;
+    const float* as = a + Ls * s;
+    float* pxs = px + (Ls + 1) * s;
+    float* pys = py + Ls * s;
+    for (int n = 0; n < N; ++n) {
+      pxs[0] = x[n];
+      float v = bs[0] * x[n];
+      for (int j = 1; j <= Ls; ++j) v = v + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
+      if (std::fabs(v) > kLimit) return s + 1;
+      for (int j = Ls; j >= 2; --j) {
+        pxs[j] = pxs[j - 1];
+        pys[j - 1] = pys[j - 2];
+      }
+      pxs[1] = pxs[0];
+      pys[0] = v;
+      y[n] = y[n] + v;
+    }
+  }
+  return 0;
+}
+
+}  // namespace f32
+
+TEST(Qvlatf, OutputAndStateAreTheSpecified32BitValuesAlsoOnTheStop) {
+  ref::Rng rng(61);
+  struct Case {
+    const char* name;
+    std::vector<float> k;
+    int code;
+  } cases[] = {{"one stage", {0.5f}, 0},
+               {"four stages", {0.6f, -0.3f, 0.45f, -0.7f}, 0},
+               {"eight stages", rng.reals(8, -0.8f, 0.8f), 0},
+               {"unstable three stages", {0.2f, -1.9f, 0.3f}, 1}};
+  constexpr int N = 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int L = static_cast<int>(c.k.size());
+    const std::vector<float> taps = rng.reals(L + 1), x = rng.reals(N), bs0 = rng.reals(L + 1);
+    std::vector<float> want = x, wbs = bs0;
+    ASSERT_EQ(f32::latf(c.k.data(), taps.data(), L, want.data(), N, wbs.data()), c.code);
+    std::vector<float> got = x, bs = bs0;
+    int e = -1;
+    qvlatf(c.k.data(), taps.data(), L, got.data(), N, bs.data(), e);
+    EXPECT_EQ(e, c.code);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(bs, wbs);
+  }
+}
+
+
 TEST(Qvlatf, WorkedOneStageFilters) {
   struct Case {
     const char* name;
@@ -167,6 +263,35 @@ TEST(QvlatcQvlatf, LatticeOfRandomStableFiltersMatchesDirectForm) {
   }
 }
 
+// Reflection coefficients and ladder taps bit for bit, on stable denominators of order 1 to 8
+// and on refused ones (what is written before the refusal is pinned too).
+TEST(Qvlatc, CoefficientsAreTheSpecified32BitValuesBitForBit) {
+  ref::Rng rng(71);
+  for (int L = 1; L <= 8; ++L) {
+    for (int trial = 0; trial < 3; ++trial) {
+      SCOPED_TRACE(::testing::Message() << "L = " << L << ", trial " << trial);
+      std::vector<float> a = random_stable_denominator(rng, L);
+      if (trial == 2) {
+        // A stable A(z) of order L-1 times (1 - 1.5 z^-1): a root outside the unit circle.
+        std::vector<float> s = random_stable_denominator(rng, L - 1);
+        s.insert(s.begin(), 1.0f);
+        s.push_back(0.0f);
+        for (int j = 1; j <= L; ++j) a[j - 1] = s[j] - 1.5f * s[j - 1];
+      }
+      const std::vector<float> b = rng.reals(L + 1);
+      std::vector<float> k(L, kSentinel), c(L + 1, kSentinel), W(3 * (L + 1), kSentinel);
+      std::vector<float> wk = k, wc = c, wW = W;
+      const int code = f32::latc(b.data(), a.data(), L, wk.data(), wc.data(), wW.data());
+      ASSERT_EQ(code, trial < 2 ? 0 : 1);
+      int e = -1;
+      qvlatc(b.data(), a.data(), L, k.data(), c.data(), W.data(), e);
+      EXPECT_EQ(e, code);
+      EXPECT_EQ(k, wk);
+      EXPECT_EQ(c, wc);
+    }
+  }
+}
+
 TEST(Qvlatc, RefusesADenominatorWithAPoleOnOrOutsideTheUnitCircle) {
   {
     SCOPED_TRACE("a = (1): pole at z = -1");
@@ -285,6 +410,38 @@ TEST(Qvpflt, SumOfSectionsAndSplitWithCarriedState) {
     EXPECT_EQ(two, one);
     EXPECT_EQ(qx, px);
     EXPECT_EQ(qy, py);
+  }
+}
+
+TEST(Qvpflt, OutputAndStateAreTheSpecified32BitValuesAlsoOnTheStop) {
+  ref::Rng rng(81);
+  struct Case {
+    const char* name;
+    int Ls, Ns;
+    int unstable;  // section made unstable (1-based), 0 for none
+  } cases[] = {{"3 biquads", 2, 3, 0}, {"2 fourth-order sections", 4, 2, 0},
+               {"4 first-order sections", 1, 4, 0}, {"section 3 of 4 unstable", 2, 4, 3}};
+  constexpr int N = 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int rb = c.Ls + 1, ra = c.Ls;
+    std::vector<float> b = rng.reals(rb * c.Ns), a = rng.reals(ra * c.Ns, -0.2f, 0.2f);
+    if (c.unstable > 0) {
+      a[ra * (c.unstable - 1)] = -2.2f;
+      a[ra * (c.unstable - 1) + 1] = 1.3f;
+    }
+    const std::vector<float> x = rng.reals(N), px0 = rng.reals(rb * c.Ns), py0 = rng.reals(ra * c.Ns);
+    std::vector<float> want(N, kSentinel), wpx = px0, wpy = py0;
+    const int code = f32::pflt(b.data(), a.data(), c.Ls, c.Ns, x.data(), N, want.data(), wpx.data(),
+                               wpy.data());
+    ASSERT_EQ(code, c.unstable);
+    std::vector<float> got(N, kSentinel), px = px0, py = py0;
+    int e = -1;
+    qvpflt(b.data(), a.data(), c.Ls, c.Ns, x.data(), N, got.data(), px.data(), py.data(), e);
+    EXPECT_EQ(e, code);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(px, wpx);
+    EXPECT_EQ(py, wpy);
   }
 }
 
