@@ -1,0 +1,8 @@
+// qvdfft: in-place radix-2 complex FFT of N 64-bit complex values.
+#include <qvdsp/qv.hpp>
+
+#include "detail/fft_kernel.hpp"
+
+void qvdfft(std::complex<double>* x, int N, int isign) noexcept {
+  qv::detail::fft(reinterpret_cast<double*>(x), N, isign);
+}

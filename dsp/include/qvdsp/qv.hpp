@@ -259,7 +259,8 @@ void qvchb2(int n, int k, int L, float ws, float A, float* c, float* d, int& ier
 //   tau     in   delay scale, seconds, > 0
 //   L       in   highest index of c and d
 //   c, d    out  c(0..L), d(0..L); untouched on error
-//   ierror  out  all-tests: 1 n out of range; 2 tau not > 0; 0 success
+//   ierror  out  all-tests: 1 n out of range; 2 tau not > 0, or so large that a
+//                coefficient tau^i d(i) overflows a float; 0 success
 void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept;
 // ==== end Filter analysis and IIR design ===========================================
 
@@ -290,6 +291,7 @@ void qvfird(int L, int iband, float f1, float f2, int iwindo, float* b, int& ier
 //   iwindo  in   window type 1..6
 //   b       out  b(0..L); untouched on failure
 //   ierror  out  all-tests: 1 L <= 0;  2 iwindo not 1..6;  3 fcn <= 0 or fcn >= 0.5;  0 success
+// For even L the centre tap is 2*fcn, unwindowed; the other taps equal qvfird's lowpass.
 void qvfirl(int L, float fcn, int iwindo, float* b, int& ierror) noexcept;
 
 // qvhilb: Hamming-windowed Hilbert transformer (90-degree phase shift, delay M = L/2).
@@ -554,7 +556,8 @@ void qvgram(int N, int L, float* A) noexcept;
 // qvorth: least-squares coefficients of x(0..N-1) in the Gram polynomials of degree
 //   0..L: c(i) = sum_k x(k) G_i(k) / sum_k G_i(k)^2, sums in float.
 //   x  in  x(0..N-1);  c  out  c(0..L);  A  out  the qvgram table
-//   ierror  out  1 N <= 0 or L <= 0;  2 N <= L (tested after 1, overrides it);  0 success.
+//   ierror  out  1 N <= 0 or L <= 0;  2 N < L, or N = L >= 1 (tested after 1, overrides
+//           it);  0 success.
 //           All-tests checks; on 1 or 2 nothing is written.
 void qvorth(const float* x, int N, int L, float* c, float* A, int& ierror) noexcept;
 // qvstir: signed Stirling numbers of the first kind, k^(i) = sum_j A(i, j) k^j.

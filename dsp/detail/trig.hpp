@@ -1,0 +1,71 @@
+// Angle helpers of the transforms and windows: pi and 2*pi in a routine's precision,
+// and cos/sin of angles held in extended precision.
+#pragma once
+
+#include <cmath>
+
+#include "detail/pi.hpp"
+
+namespace qv::detail {
+
+// pi = 4*atan(1) and 2*pi = 8*atan(1), each rounded to T.
+template <class T> inline T pi_t() noexcept;
+template <> inline float pi_t<float>() noexcept { return pi_f(); }
+template <> inline double pi_t<double>() noexcept { return pi_d(); }
+template <class T> inline T twopi_t() noexcept { return T(8) * std::atan(T(1)); }
+
+// cos and sin in long double. The angle is first brought to |r| <= pi/4 by whole
+// quadrants, th = q*pi/2 + r, with pi/2 rounded to long double (its error, below 1e-19
+// per quadrant, is far under any rounding to double or float); the long double sin and
+// cos then skip their slow general argument reduction.
+inline void cis_ld(long double th, long double& c, long double& s) noexcept {
+  constexpr long double pio2 = 1.570796326794896619231321691639751442L;
+  const long double t = th / pio2;
+  if (!(std::fabs(t) < 0x1p62L)) {
+    c = std::cos(th);
+    s = std::sin(th);
+    return;
+  }
+  const long long q = static_cast<long long>(t + (t >= 0 ? 0.5L : -0.5L));
+  const long double r = th - static_cast<long double>(q) * pio2;
+  const long double cr = std::cos(r), sr = std::sin(r);
+  switch (q & 3) {
+    case 0: c = cr; s = sr; break;
+    case 1: c = -sr; s = cr; break;
+    case 2: c = -cr; s = -sr; break;
+    default: c = sr; s = -cr; break;
+  }
+}
+
+// cos alone, by the same reduction.
+inline long double cos_ld(long double th) noexcept {
+  constexpr long double pio2 = 1.570796326794896619231321691639751442L;
+  const long double t = th / pio2;
+  if (!(std::fabs(t) < 0x1p62L)) return std::cos(th);
+  const long long q = static_cast<long long>(t + (t >= 0 ? 0.5L : -0.5L));
+  const long double r = th - static_cast<long double>(q) * pio2;
+  switch (q & 3) {
+    case 0: return std::cos(r);
+    case 1: return -std::sin(r);
+    case 2: return -std::cos(r);
+    default: return std::sin(r);
+  }
+}
+
+// exp(j*th) for an angle held in extended precision, parts rounded to the element type.
+// Float parts come from a double evaluation (the angle is rounded to double first;
+// the parts are correctly rounded to float in all but rare ties), double parts from
+// the long double evaluation above.
+inline void cis(long double th, float& c, float& s) noexcept {
+  const double t = static_cast<double>(th);
+  c = static_cast<float>(std::cos(t));
+  s = static_cast<float>(std::sin(t));
+}
+inline void cis(long double th, double& c, double& s) noexcept {
+  long double cl, sl;
+  cis_ld(th, cl, sl);
+  c = static_cast<double>(cl);
+  s = static_cast<double>(sl);
+}
+
+}  // namespace qv::detail

@@ -1,0 +1,12 @@
+# Transforms: the FFT family, direct DFTs, chirp z-transform.
+qv_add_test(spectral_fft_tests LABELS quick
+  SOURCES spectral/fft_test.cpp
+  LIBS qvdsp)
+qv_add_test(spectral_dft_tests LABELS quick
+  SOURCES spectral/dft_test.cpp spectral/chirp_test.cpp
+  LIBS qvdsp)
+# Accuracy sweeps against long double: every power of two up to 2^16 for the FFT family,
+# M+1 up to 4096 for the chirp z-transform.
+qv_add_test(spectral_accuracy_tests LABELS full
+  SOURCES spectral/fft_accuracy_test.cpp spectral/chirp_accuracy_test.cpp
+  LIBS qvdsp)
