@@ -1,6 +1,7 @@
 // The 640x480, 16-colour plot screen as plain memory.
 //
 // Pixels hold 4-bit colour indices into the VGA palette; (0, 0) is the top-left pixel.
+// A colour argument above 15 is taken modulo 16.
 // Every write is clipped here, in one place: nothing a caller passes writes outside.
 // Beside the pixels the screen keeps the text drawn on it (character cells and stroke-text
 // runs), so that a text presenter and the tests can read it back as characters.
@@ -21,6 +22,10 @@ inline constexpr int kCellHeight = 16;
 inline constexpr int kRows = kHeight / kCellHeight;  // 30
 inline constexpr int kCols = kWidth / kCellWidth;    // 80
 
+// Stroke text is never drawn with a capital height below this many pixels, so that
+// it stays legible on 640x480 whatever height is asked for.
+inline constexpr double kMinStrokeHeight = 7.0;
+
 struct Rgb {
   std::uint8_t r, g, b;
 };
@@ -29,7 +34,8 @@ struct Rgb {
 const std::array<Rgb, 16>& vga_palette();
 
 // One run of stroke text as it was drawn: start of its baseline in pixels, the
-// capital height in pixels, the angle in degrees counter-clockwise, its colour.
+// capital height in pixels actually drawn (at least kMinStrokeHeight), the angle in
+// degrees counter-clockwise, its colour.
 struct TextRun {
   std::string text;
   double x = 0, y = 0;
@@ -56,20 +62,27 @@ class Framebuffer {
   // colour fg on colour bg. Cells outside the grid are ignored.
   void put_cell(int row, int col, unsigned char cp437, std::uint8_t fg, std::uint8_t bg);
   unsigned char cell_char(int row, int col) const;     // 0 where no cell was written
-  std::uint8_t cell_colour(int row, int col) const;
+  std::uint8_t cell_colour(int row, int col) const;    // its fg; 0 where none
+  std::uint8_t cell_background(int row, int col) const;  // its bg; 0 where none
 
   // Stroke-font text. (x, y) is the start of the baseline in pixels, height the capital
-  // height in pixels, angle in degrees counter-clockwise (0: left to right, 90: upward).
+  // height in pixels (raised to kMinStrokeHeight), angle in degrees counter-clockwise
+  // (0: left to right, 90: upward). Characters outside printable ASCII are drawn as '?'.
+  // Text at a non-finite position or angle is neither drawn nor recorded.
   void stroke_text(double x, double y, double height, double angle, std::string_view text,
                    std::uint8_t colour);
-  // Advance width in pixels of the text at that height (for centring).
+  // Advance width in pixels of the text at that height, raised as stroke_text raises it
+  // (for centring).
   static double stroke_text_width(std::string_view text, double height);
+  // The capital height that stroke_text draws when asked for this one.
+  static double stroke_height(double height);
   const std::vector<TextRun>& text_runs() const { return runs_; }
 
  private:
   std::vector<std::uint8_t> pixels_;
   std::array<unsigned char, kRows * kCols> cells_{};
   std::array<std::uint8_t, kRows * kCols> cell_colours_{};
+  std::array<std::uint8_t, kRows * kCols> cell_backgrounds_{};
   std::vector<TextRun> runs_;
 };
 

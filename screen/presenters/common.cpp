@@ -1,0 +1,67 @@
+// What the presenters share: reading ENTER, resampling the screen, ANSI colours.
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <limits>
+
+#include "screen/presenters/presenters.hpp"
+
+namespace screen::presenters {
+
+bool read_enter(std::istream& in) {
+  if (!in) return false;
+  in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  return in.gcount() > 0;
+}
+
+bool input_ready(std::istream& in) {
+  if (&in != &std::cin) return true;
+  if (!in || in.rdbuf()->in_avail() > 0) return true;
+#ifdef __GLIBC__
+  // std::cin synchronised with stdio reads through stdin's buffer, which may already
+  // hold the next lines when standard input is a pipe or a file.
+  if (stdin->_IO_read_ptr < stdin->_IO_read_end) return true;
+#endif
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL));
+}
+
+std::vector<std::uint8_t> fit(const Framebuffer& fb, int w, int h) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0));
+  if (out.empty()) return out;
+  std::array<long, 16> total{};
+  const std::uint8_t* px = fb.data();
+  for (int i = 0; i < kWidth * kHeight; ++i) ++total[px[i]];
+  int background = 0;
+  for (int c = 1; c < 16; ++c)
+    if (total[c] > total[background]) background = c;
+
+  for (int ty = 0; ty < h; ++ty) {
+    const int y0 = static_cast<int>(static_cast<long>(ty) * kHeight / h);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long>(ty + 1) * kHeight / h));
+    for (int tx = 0; tx < w; ++tx) {
+      const int x0 = static_cast<int>(static_cast<long>(tx) * kWidth / w);
+      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long>(tx + 1) * kWidth / w));
+      std::array<int, 16> n{};
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) ++n[px[y * kWidth + x]];
+      int best = background;
+      for (int c = 0; c < 16; ++c)
+        if (c != background && n[c] > 0 && (best == background || n[c] > n[best])) best = c;
+      out[static_cast<std::size_t>(ty) * w + tx] = static_cast<std::uint8_t>(best);
+    }
+  }
+  return out;
+}
+
+int ansi_colour(std::uint8_t vga) {
+  // VGA order: black blue green cyan red magenta brown grey, then the bright ones;
+  // ANSI order: black red green yellow blue magenta cyan white.
+  static constexpr int map[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  return map[vga & 15];
+}
+
+}  // namespace screen::presenters

@@ -1,0 +1,46 @@
+// The presenters behind make_presenter, one file each, and what they share.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen/presenter.hpp"
+
+namespace screen::presenters {
+
+// Reads one line (ENTER) and discards it, however long it is. Returns false when the
+// input has ended before any character of the line.
+bool read_enter(std::istream& in);
+
+// True when a line (or the end of input) can be read from in without waiting. For
+// std::cin this looks at its buffers and at standard input; any other stream is
+// taken to be ready.
+bool input_ready(std::istream& in);
+
+// The screen resampled to w x h colour indices. Shrinking keeps thin lines and text:
+// a target pixel takes the commonest colour of its footprint other than the screen's
+// background (its commonest colour), if there is one.
+std::vector<std::uint8_t> fit(const Framebuffer& fb, int w, int h);
+
+// The VGA colour index as one of the 16 ANSI colours (0..7 normal, 8..15 bright).
+int ansi_colour(std::uint8_t vga);
+
+// A sixel image of w x h indices (DCS ... ST) with the VGA palette in 16 registers.
+std::string encode_sixel(const std::vector<std::uint8_t>& pixels, int w, int h);
+
+// The screen as Unicode braille and the text it carries, fitted to a terminal of
+// cols x rows cells, positioned with absolute cursor moves, in ANSI colours.
+std::string render_text(const Framebuffer& fb, int cols, int rows);
+
+std::unique_ptr<Presenter> make_none();
+// dir: where the numbered files go; empty for the working directory.
+std::unique_ptr<Presenter> make_png(const std::string& dir);
+// Null with the reason in error when no real display can be opened.
+std::unique_ptr<Presenter> make_window(std::string& error);
+std::unique_ptr<Presenter> make_sixel();
+std::unique_ptr<Presenter> make_text();
+
+}  // namespace screen::presenters

@@ -1,0 +1,41 @@
+// The terminal side of the sixel and text presenters: asking the terminal what it
+// can do, taking it over while a plot screen is shown, and giving it back, also from
+// a signal handler.
+#pragma once
+
+#include <string_view>
+
+namespace screen::terminal {
+
+// What a primary device attributes reply says. The reply is "ESC [ ? Pc ; Ps ; ... c"
+// with Pc the device class; a 4 among the Ps means sixel graphics.
+enum class Reply { incomplete, not_attributes, no_sixel, sixel };
+
+// Parses the bytes read so far after the query. consumed is set to the length of the
+// complete reply (when the result is no_sixel or sixel).
+Reply parse_device_attributes(std::string_view bytes, std::size_t& consumed);
+
+// Asks the terminal on in_fd/out_fd for its primary device attributes, waiting at most
+// timeout_ms for the answer. A reply that has begun by then is read to its end (a short
+// grace), and whatever else is pending is dropped, so that no part of a late reply
+// reaches the next read of in_fd. The terminal modes are the same on return.
+bool probe_sixel(int in_fd, int out_fd, int timeout_ms);
+
+// Size of the terminal on fd in character cells and (when it says) in pixels.
+struct Size {
+  int cols = 0, rows = 0;
+  int width_px = 0, height_px = 0;
+};
+bool size_of(int fd, Size& size);
+
+// Takes the terminal over for a plot screen: input echo off (lines are still read
+// whole), and, on leaving, leave_sequence written to out_fd (for example: main screen
+// back, cursor shown). One terminal at a time.
+void take_over(int in_fd, int out_fd, std::string_view leave_sequence);
+
+// Gives the terminal back if it was taken over: the leave sequence, then the saved
+// modes. Uses only write and tcsetattr, so it may be called from a signal handler;
+// a second call does nothing.
+void give_back();
+
+}  // namespace screen::terminal

@@ -1,0 +1,449 @@
+// The terminal presenters: the attributes query and its reply, sixel output decoded
+// back to pixels, the text rendering, the automatic choice, and the terminal modes
+// given back after ENTER, at end of input and on Ctrl-C, on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen/presenters/presenters.hpp"
+#include "screen/presenters/terminal.hpp"
+#include "screen/pty_session.hpp"
+#include "screen/test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using screen::terminal::Reply;
+using screen_test::PtySession;
+
+const std::string kDriver = QVDSP_SCREEN_DRIVER;
+const std::string kSixelReply = "\033[?63;1;2;4;6;9;15;22c";  // a VT320-class terminal with sixel
+const std::string kPlainReply = "\033[?1;2c";                 // what tmux and screen answer
+
+bool have_tool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// ------------------------------------------------------------------ the reply
+
+TEST(DeviceAttributes, RepliesParsedStrictly) {
+  const struct {
+    const char* bytes;
+    Reply want;
+    std::size_t consumed;
+  } cases[] = {
+      {"\033[?62;4;22c", Reply::sixel, 11},
+      {"\033[?64;1;2;4;6;9;15;18;21;22c", Reply::sixel, 28},
+      {"\033[?63;1;2;4;6;9;15;22cXYZ", Reply::sixel, 22},  // what follows is not part of it
+      {"\033[?1;2c", Reply::no_sixel, 7},
+      {"\033[?4c", Reply::no_sixel, 5},          // 4 as the device class is not sixel
+      {"\033[?4;1c", Reply::no_sixel, 7},
+      {"\033[?62;14;44c", Reply::no_sixel, 12},  // 14 and 44 are not 4
+      {"\033[?6c", Reply::no_sixel, 5},
+      {"\033[?62;4", Reply::incomplete, 0},
+      {"\033[?", Reply::incomplete, 0},
+      {"\033[", Reply::incomplete, 0},
+      {"\033", Reply::incomplete, 0},
+      {"\033[>0;95;0c", Reply::not_attributes, 0},  // secondary attributes
+      {"\033[?;4c", Reply::not_attributes, 0},
+      {"\033[?62;;4c", Reply::not_attributes, 0},
+      {"\033[?62;4x", Reply::not_attributes, 0},
+      {"\033[0n", Reply::not_attributes, 0},
+      {"62;4c", Reply::not_attributes, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bytes + 1));
+    std::size_t consumed = 0;
+    EXPECT_EQ(screen::terminal::parse_device_attributes(c.bytes, consumed), c.want);
+    if (c.want == Reply::sixel || c.want == Reply::no_sixel) {
+      EXPECT_EQ(consumed, c.consumed);
+    }
+  }
+}
+
+// ------------------------------------------------------------------ the query
+
+// A pseudo-terminal pair: the probe runs on the terminal side, a thread plays the
+// terminal on the other, answering with pieces at given times.
+struct PtyPair {
+  int master = -1, slave = -1;
+  PtyPair() { openpty(&master, &slave, nullptr, nullptr, nullptr); }
+  ~PtyPair() {
+    ::close(master);
+    ::close(slave);
+  }
+  std::string read_line() {  // one line as the next reader of the terminal gets it
+    std::string s;
+    char c;
+    while (::read(slave, &c, 1) == 1 && c != '\n') s += c;
+    return s;
+  }
+};
+
+struct Piece {
+  int at_ms;
+  std::string bytes;
+};
+
+TEST(Probe, AnswersOnTimeLateAndNever) {
+  const struct {
+    const char* name;
+    std::vector<Piece> pieces;
+    bool sixel;
+    int max_ms;
+  } cases[] = {
+      {"sixel at once", {{0, kSixelReply + "\033[0n"}}, true, 300},
+      {"no sixel", {{0, kPlainReply + "\033[0n"}}, false, 300},
+      {"in pieces", {{20, "\033[?6"}, {120, "3;1;4"}, {200, "c\033[0"}, {260, "n"}}, true, 500},
+      {"begun before the time-out, ended after it", {{450, "\033[?62;"}, {650, "4c\033[0n"}}, true, 900},
+      {"attributes without status", {{30, kSixelReply}}, true, 400},
+      {"silent", {}, false, 700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyPair pty;
+    ASSERT_GE(pty.master, 0);
+    termios before;
+    ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+    std::thread terminal([&] {
+      const long long start = screen_test::monotonic_ms();
+      for (const auto& p : c.pieces) {
+        while (screen_test::monotonic_ms() - start < p.at_ms) usleep(2000);
+        [[maybe_unused]] auto n = ::write(pty.master, p.bytes.data(), p.bytes.size());
+      }
+    });
+    const long long start = screen_test::monotonic_ms();
+    const bool sixel = screen::terminal::probe_sixel(pty.slave, pty.slave, 500);
+    const long long took = screen_test::monotonic_ms() - start;
+    terminal.join();
+    EXPECT_EQ(sixel, c.sixel);
+    EXPECT_LE(took, c.max_ms);
+    termios after;
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_TRUE(screen_test::same_modes(before, after));
+    // Nothing of the reply is left for the next reader: the next answer arrives clean.
+    [[maybe_unused]] auto n = ::write(pty.master, "7\n", 2);
+    EXPECT_EQ(pty.read_line(), "7");
+  }
+}
+
+// ------------------------------------------------------------------ sixel
+
+// The sixel output decoded by an independent decoder (libsixel's sixel2png) is the
+// framebuffer: every pixel lands on its palette colour.
+TEST(Sixel, DecodesBackToTheFramebuffer) {
+#ifndef QVDSP_TEST_HAVE_PNG
+  GTEST_SKIP() << "needs libpng to read the decoded image";
+#else
+  if (!have_tool("sixel2png")) GTEST_SKIP() << "sixel2png (Debian libsixel-bin) not installed";
+  screen::Framebuffer fb;
+  screen_test::draw_scene(fb);
+  const screen_test::TempDir dir("sixel");
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{640, 480}, {400, 300}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const auto pixels = screen::presenters::fit(fb, w, h);
+    const std::string six = (dir.path / "screen.six").string(), png = (dir.path / "screen.png").string();
+    std::ofstream(six, std::ios::binary) << screen::presenters::encode_sixel(pixels, w, h);
+    ASSERT_EQ(std::system(("sixel2png -i " + six + " -o " + png).c_str()), 0);
+    const auto img = screen_test::read_png(png);
+    ASSERT_TRUE(img.ok) << img.error;
+    ASSERT_EQ(img.width, w);
+    ASSERT_EQ(img.height, h);
+    const auto& pal = screen::vga_palette();
+    int wrong = 0;
+    for (int i = 0; i < w * h; ++i) {
+      const auto want = pal[pixels[static_cast<std::size_t>(i)]];
+      const auto got = img.rgb[static_cast<std::size_t>(i)];
+      // Sixel colours are percentages: each channel may be off by one step of 2.55.
+      wrong += std::abs(got.r - want.r) > 3 || std::abs(got.g - want.g) > 3 || std::abs(got.b - want.b) > 3;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+#endif
+}
+
+// Shrinking keeps thin lines: a one-pixel line of the screen is still there at 60 %.
+TEST(Fit, ShrinkingKeepsThinLines) {
+  screen::Framebuffer fb;
+  fb.clear(1);
+  fb.line(0, 101, 639, 101, 14);
+  fb.line(333, 0, 333, 479, 12);
+  const int w = 384, h = 288;
+  const auto px = screen::presenters::fit(fb, w, h);
+  int yellow_cols = 0, red_rows = 0;
+  for (int x = 0; x < w; ++x) {
+    bool found = false;
+    for (int y = 0; y < h; ++y) found = found || px[static_cast<std::size_t>(y) * w + x] == 14;
+    yellow_cols += found;
+  }
+  for (int y = 0; y < h; ++y) {
+    bool found = false;
+    for (int x = 0; x < w; ++x) found = found || px[static_cast<std::size_t>(y) * w + x] == 12;
+    red_rows += found;
+  }
+  EXPECT_GE(yellow_cols, w - 1);  // the crossing may take one column
+  EXPECT_GE(red_rows, h - 1);
+  EXPECT_EQ(px[0], 1);  // the background stays the background
+}
+
+// On a terminal that answers with sixel: the alternate screen, the image, and after
+// ENTER the main screen and the modes as they were.
+TEST(Sixel, ShownOnAPseudoTerminalAndGivenBack) {
+  PtySession::Options o;
+  o.argv = {kDriver, "sixel"};
+  o.attributes_reply = kSixelReply;
+  PtySession t(o);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.wait_for("\033\\")) << "no sixel image in: " << t.output().substr(0, 200);
+  const auto& out = t.output();
+  const auto alt = out.find("\033[?1049h"), image = out.find("\033P");
+  ASSERT_NE(alt, std::string::npos);
+  EXPECT_LT(alt, image);
+  EXPECT_EQ(out.find("\"1;1;640;480"), out.find("q", image) + 1) << "full size without pixel dimensions";
+  termios during;
+  ASSERT_TRUE(t.modes_now(during));
+  EXPECT_FALSE(during.c_lflag & ECHO) << "keys are not echoed over the picture";
+  t.type("abc\r");
+  ASSERT_TRUE(t.wait_for("back after ENTER 1"));
+  const auto leave = out.find("\033[?1049l");
+  EXPECT_NE(leave, std::string::npos);
+  EXPECT_LT(image, leave);
+  EXPECT_EQ(out.find("abc"), std::string::npos) << "typed characters were echoed";
+  termios after;
+  ASSERT_TRUE(t.modes_now(after));
+  EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), after));
+  t.type("menu answer\r");
+  EXPECT_TRUE(t.wait_for("next line: [menu answer]")) << "the reply must not reach the next read";
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// A window smaller than the screen: the image is shrunk to fit it, one text row spare.
+TEST(Sixel, ShrunkToFitASmallWindow) {
+  PtySession::Options o;
+  o.argv = {kDriver, "sixel"};
+  o.attributes_reply = kSixelReply;
+  o.cols = 80, o.rows = 24, o.width_px = 480, o.height_px = 312;  // 6 x 13 pixel cells
+  PtySession t(o);
+  ASSERT_TRUE(t.wait_for("\033\\"));
+  // 312 - 13 = 299 rows of pixels are free, 294 in whole sixel bands: 392 x 294.
+  EXPECT_NE(t.output().find("\"1;1;392;294"), std::string::npos) << t.output().substr(0, 300);
+  t.type("\r");
+  EXPECT_TRUE(t.wait_for("back after ENTER 1"));
+}
+
+TEST(Sixel, RefusedWhenTheTerminalDoesNotHaveIt) {
+  for (const std::string& reply : {kPlainReply, std::string()}) {
+    SCOPED_TRACE(reply.empty() ? "silent terminal" : "plain terminal");
+    PtySession::Options o;
+    o.argv = {kDriver, "sixel"};
+    o.attributes_reply = reply;
+    PtySession t(o);
+    const long long start = screen_test::monotonic_ms();
+    EXPECT_TRUE(t.wait_for("does not report sixel graphics"));
+    EXPECT_LE(screen_test::monotonic_ms() - start, 1500);
+    EXPECT_EQ(t.wait_exit(), 2);
+    termios after;
+    ASSERT_TRUE(t.modes_now(after));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), after));
+  }
+}
+
+// ------------------------------------------------------------------ the terminal given back
+
+// End of input and Ctrl-C during a plot screen: the main screen, the cursor and the
+// modes come back, and the program ends (1 at end of input, 130 on Ctrl-C).
+TEST(GivenBack, OnEndOfInputAndOnCtrlC) {
+  const struct {
+    const char* mode;
+    const char* keys;
+    int status;
+  } cases[] = {
+      {"sixel", "\004", 1}, {"sixel", "\003", 130}, {"text", "\004", 1}, {"text", "\003", 130},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.status == 1 ? " end of input" : " Ctrl-C"));
+    PtySession::Options o;
+    o.argv = {kDriver, c.mode};
+    o.attributes_reply = kSixelReply;
+    PtySession t(o);
+    ASSERT_TRUE(t.wait_for("\033[?25l"));  // the screen is up
+    ASSERT_TRUE(t.wait_for(std::string(c.mode) == "sixel" ? "\033\\" : "\033[30;1H"));
+    t.type(c.keys);
+    EXPECT_EQ(t.wait_exit(), c.status);
+    const auto& out = t.output();
+    const auto up = out.rfind("\033[?1049h"), down = out.rfind("\033[?1049l");
+    ASSERT_NE(down, std::string::npos);
+    EXPECT_LT(up, down);
+    EXPECT_NE(out.find("\033[?25h", up), std::string::npos) << "cursor shown again";
+    termios after;
+    ASSERT_TRUE(t.modes_now(after));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), after));
+    if (c.status == 1) {
+      EXPECT_NE(out.find("end of input"), std::string::npos);
+    }
+  }
+}
+
+// ------------------------------------------------------------------ text
+
+// A minimal terminal: cursor positioning and printed characters, colours ignored.
+std::vector<std::u32string> screen_of(const std::string& ansi, int cols, int rows) {
+  std::vector<std::u32string> grid(static_cast<std::size_t>(rows), std::u32string(static_cast<std::size_t>(cols), U' '));
+  int r = 0, c = 0;
+  for (std::size_t i = 0; i < ansi.size();) {
+    const unsigned char b = static_cast<unsigned char>(ansi[i]);
+    if (b == 0x1b && i + 1 < ansi.size() && ansi[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < ansi.size() && !(ansi[j] >= '@' && ansi[j] <= '~')) ++j;
+      const std::string params = ansi.substr(i + 2, j - i - 2);
+      if (j < ansi.size() && ansi[j] == 'H') {
+        const auto semi = params.find(';');
+        r = params.empty() ? 0 : std::stoi(params.substr(0, semi)) - 1;
+        c = semi == std::string::npos ? 0 : std::stoi(params.substr(semi + 1)) - 1;
+      }
+      i = j + 1;
+      continue;
+    }
+    char32_t ch = b;
+    int len = 1;
+    if (b >= 0xF0) ch = b & 0x07, len = 4;
+    else if (b >= 0xE0) ch = b & 0x0F, len = 3;
+    else if (b >= 0xC0) ch = b & 0x1F, len = 2;
+    for (int k = 1; k < len; ++k) ch = (ch << 6) | (static_cast<unsigned char>(ansi[i + k]) & 0x3F);
+    i += static_cast<std::size_t>(len);
+    if (r >= 0 && r < rows && c >= 0 && c < cols) grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = ch;
+    ++c;
+  }
+  return grid;
+}
+
+std::u32string column(const std::vector<std::u32string>& g, int c) {
+  std::u32string s;
+  for (const auto& row : g) s += row[static_cast<std::size_t>(c)];
+  return s;
+}
+
+std::string ascii(const std::u32string& s) {
+  std::string a;
+  for (char32_t ch : s) a += ch < 128 ? static_cast<char>(ch) : '#';
+  return a;
+}
+
+// At 80 x 30 every character cell of the screen is one terminal cell: the box's frame
+// and text are where DIALOG put them; the stroke titles read as text at their places.
+TEST(Text, BoxAndTitlesAreCharactersAtTheirPlaces) {
+  screen::Framebuffer fb;
+  screen_test::draw_scene(fb);
+  const auto g = screen_of(screen::presenters::render_text(fb, 80, 30), 80, 30);
+  EXPECT_EQ(g[1].substr(1, 13), U"╔═══════════╗");
+  EXPECT_EQ(g[2].substr(1, 13), U"║  Box text ║");
+  EXPECT_EQ(g[3].substr(1, 13), U"╚═══════════╝");
+  // "Time (sec)" starts at x = 300 on the baseline y = 460: row 28, about column 37.
+  const auto time = ascii(g[28]).find("Time (sec)");
+  ASSERT_NE(time, std::string::npos) << ascii(g[28]);
+  EXPECT_NEAR(static_cast<double>(time), 300 / 8.0, 2);
+  // "Amplitude", upright at x = 110, reads downwards in column 13, centred on its run.
+  const std::string col = ascii(column(g, 12)) + "|" + ascii(column(g, 13));
+  EXPECT_NE(col.find("Amplitude"), std::string::npos) << col;
+  EXPECT_NE(ascii(g[26]).find("-1.0"), std::string::npos) << ascii(g[26]);
+  // The panel itself is drawn: braille dots in the rows of the panel.
+  int dots = 0;
+  for (int r = 8; r < 26; ++r)
+    for (char32_t ch : g[static_cast<std::size_t>(r)]) dots += ch > 0x2800 && ch <= 0x28FF;
+  EXPECT_GT(dots, 500);
+}
+
+TEST(Text, SmallerTerminalGetsTheWholeScreenShrunk) {
+  screen::Framebuffer fb;
+  screen_test::draw_scene(fb);
+  const std::string out = screen::presenters::render_text(fb, 60, 20);
+  const auto g = screen_of(out, 60, 20);
+  // 20 rows of 30 are two thirds: 53 columns, centred; the corner dots of the frame show.
+  EXPECT_EQ(out.find("\033[21;"), std::string::npos) << "nothing below the terminal";
+  EXPECT_NE(g[0][3], U' ');
+  EXPECT_NE(g[19][3 + 52], U' ');
+  EXPECT_EQ(g[0][2], U' ');
+  EXPECT_EQ(g[0][56], U' ');
+  EXPECT_NE(ascii(g[2]).find("Box text"), std::string::npos);
+}
+
+// In tmux, the pane shows the box's text and the titles readable at their places.
+TEST(Text, InTmuxThePaneReadsAsTheScreen) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux not installed";
+  const std::string sock = "qvdsp-screen-" + std::to_string(::getpid());
+  const std::string tmux = "tmux -L " + sock + " ";
+  ASSERT_EQ(std::system((tmux + "-f /dev/null new-session -d -x 80 -y 30 '" + kDriver +
+                         " auto; sleep 10'").c_str()), 0);
+  std::string pane;
+  for (int i = 0; i < 50 && pane.find("Box text") == std::string::npos; ++i) {
+    usleep(100000);
+    const screen_test::TempDir dir("tmux");
+    const std::string file = (dir.path / "pane.txt").string();
+    if (std::system((tmux + "capture-pane -p -t 0 > " + file).c_str()) == 0) {
+      std::ifstream in(file);
+      pane.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  std::system((tmux + "send-keys -t 0 Enter").c_str());
+  usleep(300000);
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  EXPECT_NE(pane.find("║  Box text ║"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("Time (sec)"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("Slanted 30"), std::string::npos) << pane;
+}
+
+// ------------------------------------------------------------------ the automatic choice
+
+TEST(Auto, ChoosesByTheSetting) {
+  const struct {
+    const char* name;
+    std::string reply;
+    std::vector<std::string> env;
+    const char* want;
+  } cases[] = {
+      {"sixel terminal", kSixelReply, {"TERM=xterm"}, "presenter: sixel"},
+      {"plain terminal", kPlainReply, {"TERM=xterm-256color"}, "presenter: text"},
+      {"silent terminal", "", {"TERM=xterm"}, "presenter: text"},
+      {"inside tmux", kPlainReply, {"TERM=screen", "TMUX=/tmp/tmux-0/default,1,0"}, "presenter: text"},
+      {"inside screen", kPlainReply, {"TERM=screen", "STY=1.pts-0.host"}, "presenter: text"},
+      {"dumb terminal", kSixelReply, {"TERM=dumb"}, "presenter: none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession::Options o;
+    o.argv = {kDriver, "auto"};
+    o.attributes_reply = c.reply;
+    o.env = c.env;
+    o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    PtySession t(o);
+    EXPECT_TRUE(t.wait_for("presenter: ")) << t.output();
+    EXPECT_TRUE(t.wait_for(c.want, 2000)) << t.output();
+    t.type("\r");
+    EXPECT_TRUE(t.wait_for("back after ENTER 1"));
+    t.type("\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+  }
+}
+
+// Not on a terminal (a pipe), with no display: nothing to show on, so none.
+TEST(Auto, NoneWithoutTerminalOrDisplay) {
+  const screen_test::TempDir dir("auto-none");
+  const std::string out = (dir.path / "out.txt").string();
+  const int status = std::system(("printf '\\n' | env -u DISPLAY -u WAYLAND_DISPLAY " + kDriver + " auto > " + out).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(out);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "presenter: none");
+}
+
+}  // namespace
