@@ -9,7 +9,7 @@ namespace tour1 {
 struct State {
   float x[500];
   float y[256];
-  float w[128];
+  float w[130];     // qvpowr's work space: a 128-sample segment and its packed half spectrum
   std::complex<float> c[256];
   std::complex<float> z[256];
   float bf[100];

@@ -9,3 +9,7 @@ target_compile_definitions(tour1_test PRIVATE
   TOUR1_EXE="$<TARGET_FILE:tour_1>"
   TOUR1_PNG_DIR="${CMAKE_CURRENT_BINARY_DIR}/tour1_screens")
 add_dependencies(tour1_test tour_1)
+# The library error checks, with stand-ins of the checked routines linked in their place.
+qv_add_test(tour1_errors_test LABELS quick
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tour1_errors_test.cpp
+  LIBS qv_tour1)

@@ -126,6 +126,7 @@ TEST(Tour1Console, ExitsAndAnswersOutOfRange) {
 TEST(Tour1Console, EveryDemonstrationWritesOnePng) {
   if (!screen::png_available()) GTEST_SKIP() << "built without libpng";
   const fs::path dir = scratch("png");
+  fs::create_directories(dir / "shots");
   const std::string input =
       "2\n21\n\n22\n\n23\n\n24\n3\n31\n\n32\n\n33\n4\n41\n\n42\n\n43\n5\n51\n\n52\n\n53\n\n55\n";
   const Result r = run_program(TOUR1_EXE, "--screen=png:" + (dir / "shots").string(), input, dir);

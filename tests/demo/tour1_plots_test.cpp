@@ -48,6 +48,27 @@ std::vector<ld> hamming_taps(int L, H h) {
   return b;
 }
 
+// Magnitude of the analog Chebyshev type II prototype of order n at Omega: gain 1 at 0,
+// 1/A at the stopband edge ws and beyond, |H|^2 = e·T^2 / (1 + e·T^2) with T = T_n(ws/Omega)
+// and e = 1/(A^2 - 1).
+ld cheby2(ld omega, ld ws, ld A, int n) {
+  omega = std::fabs(omega);
+  if (omega == 0) return 1;
+  const ld r = ws / omega;
+  const ld T = r <= 1 ? std::cos(n * std::acos(r)) : std::cosh(n * std::acosh(r));
+  const ld e = 1 / (A * A - 1);
+  return std::sqrt(e * T * T / (1 + e * T * T));
+}
+
+// Compares a dB curve with the 1e-4-floored gain of the closed form, point by point.
+template <class Gain>
+void expect_db_curve(const std::vector<float>& y, ld df, Gain gain) {
+  for (std::size_t m = 0; m < y.size(); ++m) {
+    const ld want = std::max(1e-4L, gain(m * df));
+    EXPECT_NEAR(std::pow(10.0L, y[m] / 20.0L), want, 1e-5L + 1e-4L * want) << "point " << m;
+  }
+}
+
 // The three lowpass sections of options 52 and 53, designed by the library, filtering
 // an input record from rest in long double, section after section.
 std::vector<ld> lowpass_cascade(std::vector<ld> x) {
@@ -171,6 +192,8 @@ TEST_F(Tour1Plots, EveryScreenIsLaidOutAsItsStepsSay) {
       const auto& c = kit.curves[p];
       EXPECT_EQ(c.n, want.n);
       EXPECT_EQ(c.mode, want.mode);
+      EXPECT_EQ(c.type, 0) << "linear axes";
+      EXPECT_EQ(c.marker, 16) << "the first marker of a new panel";
       EXPECT_EQ(c.colour, 14) << "each curve is the first of its panel";
       EXPECT_NEAR(c.x0, want.XL * 6.5f + 0.5f, 1e-5f);
       EXPECT_NEAR(c.y0, want.YB * 6.5f + 0.5f, 1e-5f);
@@ -187,6 +210,9 @@ TEST_F(Tour1Plots, EveryScreenIsLaidOutAsItsStepsSay) {
     std::vector<std::string> texts;
     for (const auto& t : kit.texts) texts.push_back(t.text);
     EXPECT_EQ(texts, sc.texts);
+    for (const auto& t : kit.texts) {
+      EXPECT_FLOAT_EQ(t.height, t.text.rfind("N=", 0) == 0 ? 0.16f : 0.13f) << t.text;
+    }
 
     // The box: frame at row 1, column 1, the page's lines inside, cut to their width.
     const int w = box_width(sc.first, sc.count), bottom = sc.count + 2, right = w + 4;
@@ -199,8 +225,9 @@ TEST_F(Tour1Plots, EveryScreenIsLaidOutAsItsStepsSay) {
       EXPECT_EQ(kit.cells(2 + l, 3, w), std::string(tour1::lines(sc.first)[l].substr(0, w)))
           << "box line " << l + 1;
       EXPECT_EQ(kit.cell(2 + l, 1), 186);
+      EXPECT_EQ(kit.cell(2 + l, right), 186);
     }
-    EXPECT_EQ(kit.cell(2, 3 + w + 2), 186) << "nothing written beyond the box's width";
+    EXPECT_EQ(kit.cell(2, right + 1), 0) << "nothing written beyond the box's width";
     EXPECT_EQ(kit.cell(bottom + 1, 1), 0) << "the box has exactly the page's lines";
 
     // Order: panels and titles, then the box, then the close that waits for ENTER.
@@ -243,7 +270,9 @@ TEST_F(Tour1Plots, Option21RightPanelHasNoLeakageAndLeftPanelLeaks) {
     cld s = 0;
     for (int n = 0; n < 100; ++n) s += square_wave(n) * std::exp(cld(0, -2.0L * kPi * n * m / 100));
     EXPECT_NEAR(left[m], static_cast<float>(std::abs(s)), 2e-3f) << "bin " << m;
-    if (m != 2 && m != 6 && m != 10 && m != 14) EXPECT_GT(left[m], 0.5f) << "bin " << m;
+    if (m != 2 && m != 6 && m != 10 && m != 14) {
+      EXPECT_GT(left[m], 0.5f) << "bin " << m;
+    }
   }
 
   // "N=100" and "N=128" sit at the data points (10, 45) and (10, 80) of their panels.
@@ -323,13 +352,25 @@ TEST_F(Tour1Plots, Option41BandpassMeetsItsMask) {
   for (int m = 0; m <= 200; ++m) {
     SCOPED_TRACE("point " + std::to_string(m));
     EXPECT_GE(y[m], -80.0f) << "the 1e-4 floor";
-    if (m <= 28 || m >= 100) EXPECT_LE(y[m], -60.0f + 0.05f) << "stopband";
+    if (m <= 28 || m >= 100) {
+      EXPECT_LE(y[m], -60.0f + 0.05f) << "stopband";
+    }
     if (m >= 40 && m <= 80) {
       EXPECT_LE(y[m], 0.01f);
-      EXPECT_GE(y[m], -3.1f) << "passband 1.0 - 2.0 MHz";
+      EXPECT_GE(y[m], -3.3f) << "passband 1.0 - 2.0 MHz";
     }
   }
   EXPECT_NEAR(*std::max_element(y.begin(), y.end()), 0.0f, 0.05f);
+
+  // The whole curve: the order-6 prototype through the bandpass transformation
+  // Omega = (t^2 - t2·t3)/(t·(t3 - t2)), t = tan(pi·f), t2, t3 at the passband edges.
+  auto t = [](ld f) { return std::tan(kPi * f); };
+  const ld ta = t(0.10L), tb = t(0.20L), B = tb - ta, W2 = ta * tb;
+  auto omega = [&](ld f) { return (t(f) * t(f) - W2) / (t(f) * B); };
+  const ld ws = std::min(std::fabs(omega(0.07L)), std::fabs(omega(0.25L)));
+  expect_db_curve(y, 0.5L / 200, [&](ld f) {
+    return f == 0 || f == 0.5L ? cheby2(1e30L, ws, 1000.0L, 6) : cheby2(omega(f), ws, 1000.0L, 6);
+  });
 }
 
 TEST_F(Tour1Plots, Option42IsTheHammingBandpassAndStaysAboveTheFloor) {
@@ -383,6 +424,9 @@ TEST_F(Tour1Plots, Option52LowpassIsDown40DbAtItsStopbandEdge) {
   EXPECT_NEAR(gain[0], 0.0f, 0.01f) << "gain 1 at f = 0";
   EXPECT_NEAR(gain[40], -40.0f, 0.05f) << "f = 0.04";
   for (int m = 40; m <= 200; ++m) EXPECT_LE(gain[m], -40.0f + 0.05f) << "point " << m;
+  // The whole curve: the order-6 prototype at Omega = tan(pi·f)/tan(0.03·pi).
+  const ld tp = std::tan(0.03L * kPi), ws = std::tan(0.04L * kPi) / tp;
+  expect_db_curve(gain, 0.2L / 200, [&](ld f) { return cheby2(std::tan(kPi * f) / tp, ws, 100.0L, 6); });
 
   std::vector<ld> x(500);
   for (int k = 0; k < 500; ++k) x[k] = square_wave(k);
@@ -407,6 +451,10 @@ TEST_F(Tour1Plots, Option53StepResponseSettlesAtOne) {
   const std::vector<ld> want = lowpass_cascade(std::vector<ld>(128, 1.0L));
   for (int k = 0; k < 128; ++k) EXPECT_NEAR(step[k], static_cast<float>(want[k]), 1e-4f) << k;
   for (int k = 112; k < 128; ++k) EXPECT_NEAR(step[k], 1.0f, 0.03f) << "sample " << k;
+  // What the box says of it: an overshoot of about 17 percent near k = 34.
+  const auto peak = std::max_element(step.begin(), step.end());
+  EXPECT_NEAR(*peak, 1.17f, 0.01f);
+  EXPECT_NEAR(peak - step.begin(), 34, 2);
 }
 
 }  // namespace
