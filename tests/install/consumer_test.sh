@@ -10,7 +10,7 @@ prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in include/qvdsp/qv.hpp lib/libqvdsp.a lib/cmake/qvdsp/qvdspConfig.cmake \
-         lib/pkgconfig/qvdsp.pc bin/tour_1; do
+         lib/pkgconfig/qvdsp.pc bin/tour_1 bin/tour2; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 
