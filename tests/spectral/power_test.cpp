@@ -66,6 +66,7 @@ TEST(Qvpowr, SegmentCounts) {
       {"huge negative ovrlap: jump 2M", 79, 8, -1e30f, 5},
       {"NaN ovrlap: adjacent segments", 79, 8, std::nanf(""), 5},
       {"trailing samples unused", 90, 8, 0.0f, 5},
+      {"smallest M = 4", 31, 4, 0.5f, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
