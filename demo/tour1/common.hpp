@@ -3,8 +3,9 @@
 
 namespace tour1 {
 
-// Frequency step of the transient's 225 components: the float nearest 0.2/224 Hz-s.
-inline constexpr float kTransientStep = static_cast<float>(0.2 / 224.0);
+// Frequency step of the transient's 225 components on the plot: 0.2/224 Hz-s as the
+// constant 0.000892857, three units in the last place below the float 0.2f/224.
+inline constexpr float kTransientStep = 0.000892857f;
 
 // Power gain in dB at f of a cascade of Ns sections b(0..Ls, 1..Ns), a(1..Ls, 1..Ns):
 // 20·log10 of the product of the sections' magnitudes, floored at 1e-4 (-80 dB).

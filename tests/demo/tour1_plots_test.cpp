@@ -129,6 +129,8 @@ struct Screen {
 
 const std::vector<Screen>& screens() {
   static const std::vector<Screen> all = {
+      {"option1", tour1::option1, {{0.1f, 0.05f, 0.9f, 0.45f, 500, 1, 0.0f, 1.0f, true}},
+       {"Sample number (k)", "Amplitude x(k)"}, 15, 11},
       {"option21", tour1::option21,
        {{0.05f, 0.05f, 0.42f, 0.4f, 21, 4, 0.0f, 1.0f, false},
         {0.58f, 0.05f, 0.95f, 0.4f, 21, 4, 0.0f, 1.0f, false}},
@@ -203,6 +205,7 @@ TEST_F(Tour1Plots, EveryScreenIsLaidOutAsItsStepsSay) {
       for (int i = 0; i < want.n; i += 7) {
         EXPECT_NEAR(c.x[i], want.X0 + i * want.DX, 1e-6f * (1 + i * want.DX)) << "point " << i;
       }
+      EXPECT_EQ(c.x[1] - c.x[0], want.DX) << "DX exactly as the step gives it";
       grids += want.grid;
     }
     EXPECT_EQ(static_cast<int>(kit.grids.size()), grids);

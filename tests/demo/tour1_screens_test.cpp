@@ -95,10 +95,10 @@ const struct {
   const char* name;
   void (*option)();
 } kOptions[] = {
-    {"option21", tour1::option21}, {"option22", tour1::option22}, {"option23", tour1::option23},
-    {"option31", tour1::option31}, {"option32", tour1::option32}, {"option41", tour1::option41},
-    {"option42", tour1::option42}, {"option51", tour1::option51}, {"option52", tour1::option52},
-    {"option53", tour1::option53},
+    {"option1", tour1::option1},   {"option21", tour1::option21}, {"option22", tour1::option22},
+    {"option23", tour1::option23}, {"option31", tour1::option31}, {"option32", tour1::option32},
+    {"option41", tour1::option41}, {"option42", tour1::option42}, {"option51", tour1::option51},
+    {"option52", tour1::option52}, {"option53", tour1::option53},
 };
 
 TEST(Tour1Screens, EveryScreenFitsAndTheBoxCoversNothing) {
