@@ -54,9 +54,10 @@ std::unique_ptr<Presenter> choose_automatically() {
   std::string ignored;
   if (auto window = presenters::make_window(ignored)) return window;
   if (on_terminal(STDOUT_FILENO) && capable_terminal()) {
-    // Inside tmux or screen the multiplexer itself answers, without the 4 unless it
-    // can pass sixel graphics on: then the text presenter is chosen.
-    if (terminal_has_sixel()) return presenters::make_sixel();
+    // Inside tmux the multiplexer itself answers, with the 4 only when it can show
+    // sixel graphics. GNU screen never can (STY names its session): no need to ask.
+    const char* sty = std::getenv("STY");
+    if (!(sty && *sty) && terminal_has_sixel()) return presenters::make_sixel();
     return presenters::make_text();
   }
   return presenters::make_none();

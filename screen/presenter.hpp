@@ -26,10 +26,12 @@ class Presenter {
 };
 
 // Makes the presenter for a --screen= value: "auto", "window", "sixel", "text",
-// "png", "png:DIR", "none". Returns null and sets error for an unknown or unavailable mode.
+// "png", "png:DIR" (DIR is made when missing), "none". Returns null and sets error for
+// an unknown or unavailable mode.
 // "auto" takes a window if a real display can be opened, else sixel if standard input
 // and output are a terminal that says it has sixel graphics (asked with a timeout of
-// about half a second), else text if standard output is a terminal, else none.
+// about half a second; never inside GNU screen), else text if standard output is a
+// terminal (TERM set and not "dumb"), else none.
 std::unique_ptr<Presenter> make_presenter(const std::string& mode, std::string& error);
 
 }  // namespace screen

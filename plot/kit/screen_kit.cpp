@@ -22,6 +22,10 @@ int pixel_of(double v) {
   return static_cast<int>(std::floor(std::clamp(v, -100000.0, 100000.0)));
 }
 
+// The magnitude of a count of divisions or grid lines, at most 1000 (no overflow for any
+// int a caller passes).
+int bounded_count(int n) { return n < -1000 || n > 1000 ? 1000 : std::abs(n); }
+
 // Marker shapes as strokes in a square of half-size 1 (x right, y up); each stroke is a
 // polyline ended by a point with x = kEnd.
 constexpr float kEnd = 9;
@@ -228,7 +232,7 @@ void ScreenKit::axis(float x, float y, std::string_view title, int ntitle, float
   page_line(x, y, x + length * ux, y + length * uy, 1, 0, phase);
 
   // Positions along the axis (inches from the origin) and their values.
-  const int ndiv = std::min(std::abs(s.ndiv), 1000);
+  const int ndiv = bounded_count(s.ndiv);
   const auto at = [&](double d, double& px, double& py) {
     to_pixels(x + d * ux, y + d * uy, px, py);
   };
@@ -255,9 +259,10 @@ void ScreenKit::axis(float x, float y, std::string_view title, int ntitle, float
   }
   for (int i = 0; i < nmarks; ++i) tick(marks[i].d, kTick);
   if (ndiv > 0 && s.nsub > 1) {
+    const int nsub = std::min(s.nsub, 100);
     for (int i = 0; i + 1 < nmarks; ++i) {
-      for (int k = 1; k < s.nsub; ++k) {
-        const double f = log != 0 ? std::log10(k + 1.0) : static_cast<double>(k) / s.nsub;
+      for (int k = 1; k < nsub; ++k) {
+        const double f = log != 0 ? std::log10(k + 1.0) : static_cast<double>(k) / nsub;
         if (log != 0 && k + 1 > 9) break;
         tick(marks[i].d + f * s.div_length, kMinorTick);
       }
@@ -280,7 +285,10 @@ void ScreenKit::axis(float x, float y, std::string_view title, int ntitle, float
     at(marks[1].d, p1x, p1y);
     const double pitch = std::hypot(p1x - p0x, p1y - p0y);
     const double need = (beside_horizontal ? widest : hn) + 4;
-    if (pitch > 0 && need > pitch) every = static_cast<int>(std::ceil(need / pitch));
+    // At most every nmarks-th: on a panel of almost no width the ratio overflows an int.
+    if (pitch > 0 && need > pitch) {
+      every = static_cast<int>(std::ceil(std::min(need / pitch, static_cast<double>(nmarks))));
+    }
   }
   const double reach = kTick + kGap;
   for (int i = 0; i < nmarks; i += every) {
@@ -301,7 +309,8 @@ void ScreenKit::axis(float x, float y, std::string_view title, int ntitle, float
   }
 
   // The title, centred along the axis beyond the numbers, at the axis angle.
-  const int nt = std::min<int>(std::abs(ntitle), static_cast<int>(title.size()));
+  const long long want = ntitle < 0 ? -static_cast<long long>(ntitle) : ntitle;
+  const int nt = static_cast<int>(std::min(want, static_cast<long long>(title.size())));
   if (nt > 0) {
     const std::string_view t = title.substr(0, static_cast<std::size_t>(nt));
     const double ht = text_pixels(title_height);
@@ -337,7 +346,7 @@ void ScreenKit::grid(float x, float y, float xlength, float xdiv_length, int nxd
   };
   const auto lines = [&](bool vertical, double div, int n, int minor, bool log, bool major_on,
                          bool minor_on) {
-    n = std::min(std::abs(n), 1000);
+    n = bounded_count(n);
     const double span = vertical ? ylength : xlength;
     for (int i = 0; i <= n; ++i) {
       const double d = i * div;

@@ -29,15 +29,21 @@ bool input_ready(std::istream& in) {
   return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL));
 }
 
-std::vector<std::uint8_t> fit(const Framebuffer& fb, int w, int h) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0));
-  if (out.empty()) return out;
+std::uint8_t background_of(const Framebuffer& fb) {
   std::array<long, 16> total{};
   const std::uint8_t* px = fb.data();
   for (int i = 0; i < kWidth * kHeight; ++i) ++total[px[i]];
   int background = 0;
   for (int c = 1; c < 16; ++c)
     if (total[c] > total[background]) background = c;
+  return static_cast<std::uint8_t>(background);
+}
+
+std::vector<std::uint8_t> fit(const Framebuffer& fb, int w, int h) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0));
+  if (out.empty()) return out;
+  const std::uint8_t* px = fb.data();
+  const int background = background_of(fb);
 
   for (int ty = 0; ty < h; ++ty) {
     const int y0 = static_cast<int>(static_cast<long>(ty) * kHeight / h);

@@ -20,6 +20,9 @@ bool read_enter(std::istream& in);
 // taken to be ready.
 bool input_ready(std::istream& in);
 
+// The screen's commonest colour, taken as its background.
+std::uint8_t background_of(const Framebuffer& fb);
+
 // The screen resampled to w x h colour indices. Shrinking keeps thin lines and text:
 // a target pixel takes the commonest colour of its footprint other than the screen's
 // background (its commonest colour), if there is one.

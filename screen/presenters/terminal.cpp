@@ -47,16 +47,18 @@ struct Guard {
 };
 Guard guard;
 
-// Parses "ESC [ digits n" (a device status report) at the start of bytes.
-Reply parse_status(std::string_view bytes, std::size_t& consumed) {
-  if (bytes.size() < 2) return Reply::incomplete;
-  if (bytes[0] != '\033' || bytes[1] != '[') return Reply::not_attributes;
+// A device status report, "ESC [ digits n", at the start of bytes?
+enum class Status { incomplete, other, report };
+
+Status parse_status(std::string_view bytes, std::size_t& consumed) {
+  if (bytes.size() < 2) return Status::incomplete;
+  if (bytes[0] != '\033' || bytes[1] != '[') return Status::other;
   std::size_t i = 2;
   while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') ++i;
-  if (i == bytes.size()) return Reply::incomplete;
-  if (bytes[i] != 'n' || i == 2) return Reply::not_attributes;
+  if (i == bytes.size()) return Status::incomplete;
+  if (bytes[i] != 'n' || i == 2) return Status::other;
   consumed = i + 1;
-  return Reply::no_sixel;  // "complete" in the caller's eyes
+  return Status::report;
 }
 
 }  // namespace
@@ -150,13 +152,13 @@ bool probe_sixel(int in_fd, int out_fd, int timeout_ms) {
           pos = esc + used;
           continue;
         }
-        const Reply s = parse_status(rest, used);
-        if (s == Reply::no_sixel) {
+        const Status s = parse_status(rest, used);
+        if (s == Status::report) {
           have_status = true;
           pos = esc + used;
           continue;
         }
-        if (a == Reply::incomplete || s == Reply::incomplete) {
+        if (a == Reply::incomplete || s == Status::incomplete) {
           pos = esc;  // wait for the rest of it
           break;
         }

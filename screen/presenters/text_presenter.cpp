@@ -83,11 +83,9 @@ std::string render_text(const Framebuffer& fb, int cols, int rows) {
   Framebuffer strokes;
   for (const auto& run : fb.text_runs()) strokes.stroke_text(run.x, run.y, run.height, run.angle, run.text, 15);
   const auto text_dots = fit(strokes, 2 * C, 4 * R);
-  std::array<long, 16> total{};
-  for (int i = 0; i < kWidth * kHeight; ++i) ++total[fb.data()[i]];
-  const auto background = static_cast<std::uint8_t>(std::max_element(total.begin(), total.end()) - total.begin());
-  std::vector<Cell> grid(static_cast<std::size_t>(C) * R);
-  std::vector<Cell> cells(static_cast<std::size_t>(std::max(cols, 0)) * std::max(rows, 0));  // the terminal
+  const std::uint8_t background = background_of(fb);
+  std::vector<Cell> grid(static_cast<std::size_t>(C) * R);         // the picture
+  std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows);  // the terminal
   static constexpr int bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
   for (int r = 0; r < R; ++r)
     for (int c = 0; c < C; ++c) {

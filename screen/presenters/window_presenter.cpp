@@ -105,7 +105,10 @@ class WindowPresenter final : public Presenter {
     if (!window_) return;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+    // Closing the last window also queues a quit event: it belongs to this screen, not
+    // to the next one, which it would otherwise close at once.
     SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
 
   // Palette applied here, each screen pixel written as a scale x scale square.

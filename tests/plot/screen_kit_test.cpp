@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -395,6 +396,37 @@ TEST_F(ScreenKitTest, PatternedLinesFromFarOutsideAreCutToTheScreen) {
   const Count c = pixels_of(14, {0, 0, 639, 479});
   EXPECT_GT(c.inside, 100);
   EXPECT_LT(c.inside, 480);  // dashes: fewer pixels than the solid diagonal
+}
+
+TEST_F(ScreenKitTest, PanelOfAlmostNoWidthLabelsItsAxisOnce) {
+  // 6.5e-14 inch between the x divisions: far too close for numbers, so only the first
+  // is written. The spacing ratio, about 1e15, must not overflow the label step (which
+  // would read outside the axis's marks).
+  const float x[3] = {0, 1, 2};
+  plot::PXY(x, x, 3, 1, 0, 1, 0, 0, 0.0f, 0.1f, 1e-14f, 0.4f);
+  std::vector<std::string> numbers;
+  for (const auto& r : fb.text_runs()) {
+    if (r.text != " ") numbers.push_back(r.text);
+  }
+  // x: "0" only; y: 0, 1, 2.
+  EXPECT_THAT(numbers, ::testing::UnorderedElementsAre("0", "0", "1", "2"));
+}
+
+TEST_F(ScreenKitTest, CountsOfAnyMagnitudeAreBounded) {
+  // Division, subdivision and grid-line counts at the ends of the int range: no overflow
+  // in taking their size, no endless tick loop, every pixel on the screen.
+  plot::PLTBEG();
+  kit::AxisScale s;
+  s.step = 1;
+  s.div_length = 0.5f;
+  s.ndiv = 2;
+  s.nsub = std::numeric_limits<int>::max();
+  kit.axis(1, 1, "T", std::numeric_limits<int>::min(), 1, 0, 0.1f, 0.1f, 0, 0, 2, s);
+  s.ndiv = std::numeric_limits<int>::min();
+  kit.axis(1, 3, "T", 1, 1, 0, 0.1f, 0.1f, 0, 0, 2, s);
+  kit.grid(1, 4, 2, 0.5f, std::numeric_limits<int>::min(), 3, 1, 0.5f,
+           std::numeric_limits<int>::min(), 3, 0, 0, 1111);
+  EXPECT_GT(pixels_of(15, {0, 0, 639, 479}).inside, 0);
 }
 
 TEST_F(ScreenKitTest, AxisWithoutDivisionsShowsItsEnds) {

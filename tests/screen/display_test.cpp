@@ -160,8 +160,9 @@ TEST_F(Display, WindowShowsTheScreenScaledAndEnterReturns) {
   EXPECT_EQ(scale, 2);
   EXPECT_EQ(wrong, 0) << "pixels differing from the framebuffer scaled by " << scale;
 
-  // (The key release may find the window already gone: xdotool complains, harmlessly.)
-  x("xdotool key --window " + id + " Return 2>/dev/null");
+  // The keypad's Enter (the main one is used below, with TOUR_1). The key release may
+  // find the window already gone: xdotool complains, harmlessly.
+  x("xdotool key --window " + id + " KP_Enter 2>/dev/null");
   EXPECT_TRUE(t.wait_for("back after ENTER 1")) << t.output();
   // The second screen: a line typed on standard input closes the window.
   EXPECT_FALSE(find_window("--name screen_present_driver").empty());
@@ -177,10 +178,11 @@ TEST_F(Display, WindowShowsTheScreenScaledAndEnterReturns) {
 #endif  // QVDSP_TEST_HAVE_PNG
 
 #ifdef QVDSP_TEST_HAVE_X11
-// Closing the window (the window manager's close request) counts as ENTER.
+// Closing the window (the window manager's close request) counts as ENTER, for that
+// screen only: the next screen's window stays until its own ENTER.
 TEST_F(Display, ClosingTheWindowCountsAsEnter) {
   PtySession::Options o;
-  o.argv = {kDriver, "window"};
+  o.argv = {kDriver, "window", "2"};
   o.env = {"DISPLAY=" + display_, kNoLeakCheck};
   PtySession t(o);
   ASSERT_TRUE(t.wait_for("presenter: "));
@@ -200,6 +202,10 @@ TEST_F(Display, ClosingTheWindowCountsAsEnter) {
   XFlush(d);
   XCloseDisplay(d);
   EXPECT_TRUE(t.wait_for("back after ENTER 1")) << t.output();
+  EXPECT_FALSE(find_window("--name screen_present_driver").empty()) << "the second screen's window";
+  EXPECT_FALSE(t.wait_for("back after ENTER 2", 700)) << "closed without an ENTER of its own";
+  t.type("\r");
+  EXPECT_TRUE(t.wait_for("back after ENTER 2"));
   t.type("\r");
   EXPECT_EQ(t.wait_exit(), 0);
 }
@@ -292,5 +298,51 @@ TEST_F(Display, SixelInXtermIsVisibleWholeScaledToFit) {
   stop(term);
 #endif
 }
+
+#if defined(QVDSP_TOUR1_EXE) && defined(QVDSP_TEST_HAVE_PNG)
+// TOUR_1 option 1 in its window (titled "tour_1") shows the same screen as its PNG
+// file, scaled; the Enter key in the window brings the menu back.
+TEST_F(Display, Tour1WindowShowsOptionOne) {
+  const screen_test::TempDir dir("tour1-window");
+  const std::string pngs = (dir.path / "png").string();
+  ASSERT_EQ(std::system(("printf '1\\n\\n6\\n' | " + std::string(QVDSP_TOUR1_EXE) + " --screen=png:" + pngs +
+                         " > /dev/null").c_str()), 0);
+  const auto want = screen_test::read_png(pngs + "/qvdsp-0001.png");
+  ASSERT_TRUE(want.ok) << want.error;
+
+  PtySession::Options o;
+  o.argv = {QVDSP_TOUR1_EXE, "--screen=window"};
+  o.env = {"DISPLAY=" + display_, kNoLeakCheck};
+  o.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  PtySession t(o);
+  ASSERT_TRUE(t.wait_for("Enter a number: ")) << t.output();
+  t.type("1\r");
+  const std::string id = find_window("--name '^tour_1$'");
+  if (id.empty() && t.output().find("not available") != std::string::npos) GTEST_SKIP() << "built without SDL2";
+  ASSERT_FALSE(id.empty()) << t.output();
+  const std::string shot = (dir.path / "shot.png").string();
+  int wrong = -1;
+  for (int attempt = 0; attempt < 40 && wrong != 0; ++attempt) {
+    usleep(100000);
+    if (!screenshot(id, shot)) continue;
+    const auto img = screen_test::read_png(shot);
+    if (!img.ok || img.width != 2 * want.width || img.height != 2 * want.height) continue;
+    wrong = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const auto a = img.rgb[static_cast<std::size_t>(y) * img.width + x];
+        const auto b = want.rgb[static_cast<std::size_t>(y / 2) * want.width + x / 2];
+        wrong += a.r != b.r || a.g != b.g || a.b != b.b;
+      }
+  }
+  EXPECT_EQ(wrong, 0) << "window pixels differing from the PNG of the same screen, scaled by 2";
+  const std::size_t shown = t.output().size();
+  x("xdotool key --window " + id + " Return 2>/dev/null");
+  ASSERT_TRUE(t.wait_for("Enter a number: ", 5000, shown)) << t.output().substr(shown);
+  t.type("6\r");
+  EXPECT_TRUE(t.wait_for("Exiting -- adios."));
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+#endif
 
 }  // namespace

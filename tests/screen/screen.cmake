@@ -49,3 +49,11 @@ if(X11_FOUND)
   target_link_libraries(screen_display_test PRIVATE X11::X11)
   target_compile_definitions(screen_display_test PRIVATE QVDSP_TEST_HAVE_X11=1)
 endif()
+
+# The same presenters around the real TOUR_1 (option 1), where the program is built.
+if(TARGET tour_1)
+  foreach(t screen_terminal_test screen_display_test)
+    target_compile_definitions(${t} PRIVATE QVDSP_TOUR1_EXE="$<TARGET_FILE:tour_1>")
+    add_dependencies(${t} tour_1)
+  endforeach()
+endif()

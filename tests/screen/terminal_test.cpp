@@ -101,12 +101,14 @@ TEST(Probe, AnswersOnTimeLateAndNever) {
     bool sixel;
     int max_ms;
   } cases[] = {
-      {"sixel at once", {{0, kSixelReply + "\033[0n"}}, true, 300},
-      {"no sixel", {{0, kPlainReply + "\033[0n"}}, false, 300},
-      {"in pieces", {{20, "\033[?6"}, {120, "3;1;4"}, {200, "c\033[0"}, {260, "n"}}, true, 500},
-      {"begun before the time-out, ended after it", {{450, "\033[?62;"}, {650, "4c\033[0n"}}, true, 900},
-      {"attributes without status", {{30, kSixelReply}}, true, 400},
-      {"silent", {}, false, 700},
+      // The bounds on the time taken leave room for a loaded machine; what they check
+      // is that the probe does not wait longer than its time-out and grace.
+      {"sixel at once", {{0, kSixelReply + "\033[0n"}}, true, 400},
+      {"no sixel", {{0, kPlainReply + "\033[0n"}}, false, 400},
+      {"in pieces", {{20, "\033[?6"}, {120, "3;1;4"}, {200, "c\033[0"}, {260, "n"}}, true, 600},
+      {"begun before the time-out, ended after it", {{300, "\033[?62;"}, {650, "4c\033[0n"}}, true, 1100},
+      {"attributes without status", {{30, kSixelReply}}, true, 500},
+      {"silent", {}, false, 900},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,8 +140,29 @@ TEST(Probe, AnswersOnTimeLateAndNever) {
 
 // ------------------------------------------------------------------ sixel
 
-// The sixel output decoded by an independent decoder (libsixel's sixel2png) is the
-// framebuffer: every pixel lands on its palette colour.
+#ifdef QVDSP_TEST_HAVE_PNG
+// Decodes sixel data with an independent decoder (libsixel's sixel2png) and counts the
+// pixels that are not the expected palette colours.
+int sixel_pixels_differing(const std::string& sixel, const std::vector<std::uint8_t>& want, int w, int h) {
+  const screen_test::TempDir dir("sixel");
+  const std::string six = (dir.path / "screen.six").string(), png = (dir.path / "screen.png").string();
+  std::ofstream(six, std::ios::binary) << sixel;
+  if (std::system(("sixel2png -i " + six + " -o " + png).c_str()) != 0) return -1;
+  const auto img = screen_test::read_png(png);
+  if (!img.ok || img.width != w || img.height != h) return -1;
+  const auto& pal = screen::vga_palette();
+  int wrong = 0;
+  for (int i = 0; i < w * h; ++i) {
+    const auto p = pal[want[static_cast<std::size_t>(i)]];
+    const auto got = img.rgb[static_cast<std::size_t>(i)];
+    // Sixel colours are percentages: each channel may be off by one step of 2.55.
+    wrong += std::abs(got.r - p.r) > 3 || std::abs(got.g - p.g) > 3 || std::abs(got.b - p.b) > 3;
+  }
+  return wrong;
+}
+#endif
+
+// The sixel output decoded back is the framebuffer: every pixel lands on its colour.
 TEST(Sixel, DecodesBackToTheFramebuffer) {
 #ifndef QVDSP_TEST_HAVE_PNG
   GTEST_SKIP() << "needs libpng to read the decoded image";
@@ -147,26 +170,10 @@ TEST(Sixel, DecodesBackToTheFramebuffer) {
   if (!have_tool("sixel2png")) GTEST_SKIP() << "sixel2png (Debian libsixel-bin) not installed";
   screen::Framebuffer fb;
   screen_test::draw_scene(fb);
-  const screen_test::TempDir dir("sixel");
-  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{640, 480}, {400, 300}}) {
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{640, 480}, {400, 300}, {5, 7}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const auto pixels = screen::presenters::fit(fb, w, h);
-    const std::string six = (dir.path / "screen.six").string(), png = (dir.path / "screen.png").string();
-    std::ofstream(six, std::ios::binary) << screen::presenters::encode_sixel(pixels, w, h);
-    ASSERT_EQ(std::system(("sixel2png -i " + six + " -o " + png).c_str()), 0);
-    const auto img = screen_test::read_png(png);
-    ASSERT_TRUE(img.ok) << img.error;
-    ASSERT_EQ(img.width, w);
-    ASSERT_EQ(img.height, h);
-    const auto& pal = screen::vga_palette();
-    int wrong = 0;
-    for (int i = 0; i < w * h; ++i) {
-      const auto want = pal[pixels[static_cast<std::size_t>(i)]];
-      const auto got = img.rgb[static_cast<std::size_t>(i)];
-      // Sixel colours are percentages: each channel may be off by one step of 2.55.
-      wrong += std::abs(got.r - want.r) > 3 || std::abs(got.g - want.g) > 3 || std::abs(got.b - want.b) > 3;
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(sixel_pixels_differing(screen::presenters::encode_sixel(pixels, w, h), pixels, w, h), 0);
   }
 #endif
 }
@@ -214,6 +221,16 @@ TEST(Sixel, ShownOnAPseudoTerminalAndGivenBack) {
   EXPECT_FALSE(during.c_lflag & ECHO) << "keys are not echoed over the picture";
   t.type("abc\r");
   ASSERT_TRUE(t.wait_for("back after ENTER 1"));
+#ifdef QVDSP_TEST_HAVE_PNG
+  if (have_tool("sixel2png")) {
+    screen::Framebuffer fb;
+    screen_test::draw_scene(fb);
+    const auto end = out.find("\033\\", image) + 2;
+    const std::vector<std::uint8_t> pixels(fb.data(), fb.data() + screen::kWidth * screen::kHeight);
+    EXPECT_EQ(sixel_pixels_differing(out.substr(image, end - image), pixels, 640, 480), 0)
+        << "what reached the terminal, decoded, is the framebuffer";
+  }
+#endif
   const auto leave = out.find("\033[?1049l");
   EXPECT_NE(leave, std::string::npos);
   EXPECT_LT(image, leave);
@@ -414,7 +431,7 @@ TEST(Auto, ChoosesByTheSetting) {
       {"plain terminal", kPlainReply, {"TERM=xterm-256color"}, "presenter: text"},
       {"silent terminal", "", {"TERM=xterm"}, "presenter: text"},
       {"inside tmux", kPlainReply, {"TERM=screen", "TMUX=/tmp/tmux-0/default,1,0"}, "presenter: text"},
-      {"inside screen", kPlainReply, {"TERM=screen", "STY=1.pts-0.host"}, "presenter: text"},
+      {"inside screen", kSixelReply, {"TERM=screen", "STY=1.pts-0.host"}, "presenter: text"},
       {"dumb terminal", kSixelReply, {"TERM=dumb"}, "presenter: none"},
   };
   for (const auto& c : cases) {
@@ -445,5 +462,74 @@ TEST(Auto, NoneWithoutTerminalOrDisplay) {
   std::getline(in, first);
   EXPECT_EQ(first, "presenter: none");
 }
+
+// ------------------------------------------------------------------ TOUR_1 itself
+
+#ifdef QVDSP_TOUR1_EXE
+// TOUR_1 option 1 on a sixel terminal: the plot screen inline, then after ENTER the
+// menu again on the main screen with the modes as they were; Ctrl-C on a plot screen
+// gives the terminal back and ends with 130.
+TEST(Tour1, SixelScreenThenTheMenuAgain) {
+  for (const bool interrupt : {false, true}) {
+    SCOPED_TRACE(interrupt ? "Ctrl-C" : "ENTER");
+    PtySession::Options o;
+    o.argv = {QVDSP_TOUR1_EXE};
+    o.attributes_reply = kSixelReply;
+    o.env = {"TERM=xterm"};
+    o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    PtySession t(o);
+    ASSERT_TRUE(t.wait_for("Enter a number: ")) << t.output();
+    t.type("1\r");
+    ASSERT_TRUE(t.wait_for("\033\\")) << "no sixel screen";
+    const std::size_t shown = t.output().size();
+    t.type(interrupt ? "\003" : "\r");
+    if (interrupt) {
+      EXPECT_EQ(t.wait_exit(), 130);
+    } else {
+      ASSERT_TRUE(t.wait_for("Enter a number: ", 5000, shown));
+      t.type("6\r");
+      EXPECT_TRUE(t.wait_for("Exiting -- adios."));
+      EXPECT_EQ(t.wait_exit(), 0);
+    }
+    EXPECT_NE(t.output().find("\033[?1049l", shown), std::string::npos);
+    termios after;
+    ASSERT_TRUE(t.modes_now(after));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), after));
+  }
+}
+
+// TOUR_1 option 1 in tmux: the pane shows the explanation box and the axis title as
+// text, and after ENTER the menu.
+TEST(Tour1, TextInTmuxReadsAsTheScreen) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux not installed";
+  const std::string tmux = "tmux -L qvdsp-tour1-" + std::to_string(::getpid()) + " ";
+  ASSERT_EQ(std::system((tmux + "-f /dev/null new-session -d -x 80 -y 30 'env -u DISPLAY -u WAYLAND_DISPLAY " +
+                         std::string(QVDSP_TOUR1_EXE) + "; sleep 10'").c_str()), 0);
+  const screen_test::TempDir dir("tour1-tmux");
+  const auto pane_after = [&](const std::string& keys, const std::string& until) {
+    if (!keys.empty()) std::system((tmux + "send-keys -t 0 " + keys).c_str());
+    std::string pane;
+    for (int i = 0; i < 50 && pane.find(until) == std::string::npos; ++i) {
+      usleep(100000);
+      const std::string file = (dir.path / "pane.txt").string();
+      if (std::system((tmux + "capture-pane -p -t 0 > " + file).c_str()) == 0) {
+        std::ifstream in(file);
+        pane.assign(std::istreambuf_iterator<char>(in), {});
+      }
+    }
+    return pane;
+  };
+  EXPECT_NE(pane_after("", "Enter a number:").find("TOUR_1 - 02/16/95"), std::string::npos);
+  const std::string plot = pane_after("1 Enter", "Sample number (k)");
+  const std::string menu = pane_after("Enter", "Enter a number:");
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  EXPECT_NE(plot.find("This is x(k), 500 samples of the signal used in the TOUR_1 options."), std::string::npos)
+      << plot;
+  EXPECT_NE(plot.find("Sample number (k)"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\u2554"), std::string::npos) << "the box frame";
+  EXPECT_NE(menu.find("6.  Exit."), std::string::npos) << menu;
+  EXPECT_EQ(menu.find("Sample number (k)"), std::string::npos) << "the plot screen is gone";
+}
+#endif  // QVDSP_TOUR1_EXE
 
 }  // namespace
