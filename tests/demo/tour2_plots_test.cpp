@@ -123,6 +123,71 @@ TEST_F(Tour2Plots, EveryScreenOpensOnceShowsItsPagesAndCloses) {
   }
 }
 
+// Every curve of every screen (option 6 has its own test below) against the arguments of
+// its PY or PXY call: first abscissa and step, count, line/marker mode, and the panel it
+// is drawn in (an overlay in the panel before it); and the number of gridded panels.
+TEST_F(Tour2Plots, EveryCurveHasItsCallsArguments) {
+  struct Call {
+    float X0, DX;
+    int n, ISYM;
+    float XL, YB, XR, YT;  // of the panel the curve lands in
+  };
+  const struct {
+    const char* name;
+    void (*option)();
+    std::vector<Call> calls;
+    std::size_t grids;
+  } kScreens[] = {
+      {"1", tour2::option1, {{0, 1, 500, 0, 0.1f, 0.05f, 0.9f, 0.45f}}, 1},
+      {"2", tour2::option2, {{0, 1, 150, 0, 0.05f, 0.05f, 0.42f, 0.4f}, {0, 1, 150, 0, 0.58f, 0.05f, 0.95f, 0.4f}}, 1},
+      {"3", tour2::option3, {{0, 1, 21, 3, 0.05f, 0.05f, 0.42f, 0.4f}, {0, 1, 81, 3, 0.58f, 0.05f, 0.95f, 0.4f}}, 2},
+      {"41", tour2::option41, {{0, 1 / 64.0f, 256, 0, 0.2f, 0.05f, 0.8f, 0.4f}, {1, 1, 4, 4, 0.2f, 0.05f, 0.8f, 0.4f}}, 0},
+      {"42",
+       tour2::option42,
+       {{0, 1, 128, 0, 0.1f, 0.35f, 0.9f, 0.45f},
+        {0, 1, 128, 0, 0.1f, 0.2f, 0.9f, 0.3f},
+        {2, 1, 126, 0, 0.1f, 0.05f, 0.9f, 0.15f},
+        {0, 1, 128, 0, 0.1f, 0.05f, 0.9f, 0.15f}},
+       0},
+      {"43", tour2::option43, {{0, 1, 500, 0, 0.1f, 0.25f, 0.9f, 0.4f}, {0, 1, 497, 0, 0.1f, 0.05f, 0.9f, 0.2f}}, 0},
+      {"5", tour2::option5, {{1, 1, 100, 0, 0.55f, 0.05f, 0.95f, 0.4f}}, 1},
+      {"7",
+       tour2::option7,
+       {{0, 0.04f / 99, 100, 0, 0.05f, 0.05f, 0.2f, 0.4f},
+        {50, 1, 436, 0, 0.4f, 0.25f, 0.9f, 0.4f},
+        {0, 0, 3, 5, 0.4f, 0.05f, 0.9f, 0.2f},  // (0, 1), (0, -1), (500, -1)
+        {0, 1, 500, 0, 0.4f, 0.05f, 0.9f, 0.2f}},
+       3},
+      {"8",
+       tour2::option8,
+       {{0, 1, 499, 0, 0.1f, 0.25f, 0.9f, 0.4f},
+        {0, 1, 499, 0, 0.1f, 0.25f, 0.9f, 0.4f},
+        {0, 1, 499, 0, 0.1f, 0.05f, 0.9f, 0.2f}},
+       0},
+  };
+  tour2::reset_state();
+  for (const auto& s : kScreens) {
+    SCOPED_TRACE(std::string("option ") + s.name);
+    run(s.option);
+    ASSERT_EQ(kit.curves.size(), s.calls.size());
+    EXPECT_EQ(kit.grids.size(), s.grids);
+    for (std::size_t i = 0; i < s.calls.size(); ++i) {
+      SCOPED_TRACE("curve " + std::to_string(i + 1));
+      const Call& w = s.calls[i];
+      const auto& c = kit.curves[i];
+      ASSERT_EQ(c.n, w.n);
+      EXPECT_EQ(c.x[0], w.X0);
+      EXPECT_NEAR(c.x[1] - c.x[0], w.DX, 1e-6);
+      EXPECT_EQ(c.mode, std::min(5, w.ISYM + 1));
+      EXPECT_EQ(c.type, 0) << "linear axes";
+      EXPECT_NEAR(c.x0, w.XL * 6.5 + 0.5, 1e-5);
+      EXPECT_NEAR(c.y0, w.YB * 6.5 + 0.5, 1e-5);
+      EXPECT_NEAR(c.xlength, (w.XR - w.XL) * 6.5, 1e-5);
+      EXPECT_NEAR(c.ylength, (w.YT - w.YB) * 6.5, 1e-5);
+    }
+  }
+}
+
 TEST_F(Tour2Plots, Option1DrawsTheSquareWaveWithGrid) {
   run(tour2::option1);
   ASSERT_EQ(kit.curves.size(), 1u);
