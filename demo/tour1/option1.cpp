@@ -1,17 +1,9 @@
-#include "demo/sqwave.hpp"
+#include "demo/square_wave_screen.hpp"
 #include "demo/tour1/state.hpp"
 #include "demo/tour1/tour1.hpp"
-#include "plot/plot.hpp"
 
 namespace tour1 {
 
-void option1() {
-  State& s = state();
-  demo::SQWAVE(s.x, 500);
-  plot::PY(0.0f, 1.0f, s.x, 500, 1, 0, 1, 0, 3, 0.1f, 0.05f, 0.9f, 0.45f);
-  plot::PLABEL("Sample number (k)", "Amplitude x(k)", 0.13f);
-  plot::TXTBOX(lines(15), 11, 1, 1);
-  plot::PLTEND();
-}
+void option1() { demo::square_wave_screen(state().x, lines(15), 11); }
 
 }  // namespace tour1

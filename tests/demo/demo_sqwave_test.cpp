@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "demo/sqwave.hpp"
+#include "support/reference.hpp"
 
 namespace {
 
@@ -27,12 +28,7 @@ TEST(Sqwave, WorkedValues) {
 TEST(Sqwave, MatchesTheFourTermSeriesInLongDouble) {
   std::vector<float> x(128);
   demo::SQWAVE(x.data(), 128);
-  const long double pi = 4.0L * std::atan(1.0L);
-  for (int k = 0; k < 128; ++k) {
-    long double s = 0;
-    for (int m = 1; m <= 7; m += 2) s += 4.0L * std::sin(pi * m * k / 32.0L) / (m * pi);
-    EXPECT_NEAR(x[k], static_cast<double>(s), 1.2e-7) << k;
-  }
+  for (int k = 0; k < 128; ++k) EXPECT_NEAR(x[k], static_cast<double>(ref::square_wave(k)), 1.2e-7) << k;
 }
 
 TEST(Sqwave, WritesOnlyNSamples) {

@@ -17,19 +17,12 @@ namespace fs = std::filesystem;
 using demo_test::Result;
 using demo_test::run_program;
 
-std::string page(int first, int n) {
-  std::string s = "\n\n    ";
-  for (int i = 0; i < n; ++i) {
-    s += tour1::lines(first)[i];
-    s += '\n';
-  }
-  return s;
-}
+std::string page(int first, int n) { return demo_test::written_page(tour1::lines(first), n); }
 
-const std::string kTop(12, '\n');
-const std::string kPrompt = "\nEnter a number: ";
+const std::string kTop = demo_test::kTwelveEmptyLines;
+const std::string kPrompt = demo_test::kPrompt;
 const std::string kMain = kTop + page(1, 14) + kPrompt;
-const std::string kExit = "\n\nExiting -- adios.\n\n\n";
+const std::string kExit = demo_test::kExitLines;
 
 fs::path scratch(const std::string& name) {
   const fs::path p = fs::path(::testing::TempDir()) / ("tour1_run_" + name);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace demo_test {
 
@@ -16,6 +17,22 @@ struct Result {
   std::string out;  // standard output
   std::string err;  // standard error
 };
+
+// Console text as the tours write it.
+inline const std::string kTwelveEmptyLines(12, '\n');
+inline const std::string kPrompt = "\nEnter a number: ";
+inline const std::string kExitLines = "\n\nExiting -- adios.\n\n\n";
+
+// A page as GETOPT writes it: two empty lines, the first line indented by four blanks,
+// then every line in full, trailing blanks included (the prompt not included).
+inline std::string written_page(const std::string_view* lines, int n) {
+  std::string s = "\n\n    ";
+  for (int i = 0; i < n; ++i) {
+    s += lines[i];
+    s += '\n';
+  }
+  return s;
+}
 
 inline std::string slurp(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);

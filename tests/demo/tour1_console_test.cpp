@@ -18,19 +18,14 @@ using demo_test::run_program;
 
 // A page as GETOPT writes it, then the prompt.
 std::string page(int first, int n) {
-  std::string s = "\n\n    ";
-  for (int i = 0; i < n; ++i) {
-    s += tour1::lines(first)[i];
-    s += '\n';
-  }
-  return s + "\nEnter a number: ";
+  return demo_test::written_page(tour1::lines(first), n) + demo_test::kPrompt;
 }
 
-const std::string kTop(12, '\n');
+const std::string kTop = demo_test::kTwelveEmptyLines;
 const std::string kMenu = page(1, 14);  // the main-menu page again, after an answer out of range
 const std::string kMain = kTop + kMenu;
 const std::string kSub2 = page(26, 7), kSub3 = page(33, 6), kSub4 = page(39, 11), kSub5 = page(50, 10);
-const std::string kExit = "\n\nExiting -- adios.\n\n\n";
+const std::string kExit = demo_test::kExitLines;
 
 std::string times(const std::string& s, int n) {
   std::string r;

@@ -14,6 +14,7 @@
 #include "plot/kit/recording_kit.hpp"
 #include "plot/plot.hpp"
 #include "qvdsp/qv.hpp"
+#include "support/reference.hpp"
 
 namespace {
 
@@ -21,12 +22,7 @@ using ld = long double;
 using cld = std::complex<long double>;
 const ld kPi = 4.0L * std::atan(1.0L);
 
-// x(k) of the tours, summed in long double.
-ld square_wave(int k) {
-  ld s = 0;
-  for (int m = 1; m <= 7; m += 2) s += 4.0L * std::sin(kPi * m * k / 32.0L) / (m * kPi);
-  return s;
-}
+using ref::square_wave;
 
 // Amplitude 4/(m·pi) of harmonic m of the square wave.
 ld harmonic(int m) { return 4.0L / (m * kPi); }

@@ -20,23 +20,14 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-// A page as GETOPT writes it: two empty lines, the first line indented by four blanks,
-// then every line in full, trailing blanks included.
-std::string page(int first, int n) {
-  std::string s = "\n\n    ";
-  for (int i = 0; i < n; ++i) {
-    s += tour2::lines(first)[i];
-    s += '\n';
-  }
-  return s;
-}
+std::string page(int first, int n) { return demo_test::written_page(tour2::lines(first), n); }
 
-const std::string kTop(12, '\n');
-const std::string kPrompt = "\nEnter a number: ";
+const std::string kTop = demo_test::kTwelveEmptyLines;
+const std::string kPrompt = demo_test::kPrompt;
 const std::string kMainPage = page(1, 17) + kPrompt;
 const std::string kMain = kTop + kMainPage;
 const std::string kSub = page(51, 7) + kPrompt;
-const std::string kExit = "\n\nExiting -- adios.\n\n\n";
+const std::string kExit = demo_test::kExitLines;
 
 fs::path scratch(const std::string& name) {
   const fs::path p = fs::path(::testing::TempDir()) / ("tour2_run_" + name);

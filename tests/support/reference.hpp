@@ -14,6 +14,13 @@ using cld = std::complex<long double>;
 
 inline long double pi_l() { return 4.0L * std::atan(1.0L); }
 
+// Sample k of the tours' square wave: its first four Fourier terms, summed in long double.
+inline long double square_wave(int k) {
+  long double s = 0;
+  for (int m = 1; m <= 7; m += 2) s += 4.0L * std::sin(pi_l() * m * k / 32.0L) / (m * pi_l());
+  return s;
+}
+
 // X(k) = sum_n x(n) * exp(sign * j*2*pi*n*k/N), exact angle reduction n*k mod N.
 template <class T>
 std::vector<cld> dft(const std::vector<std::complex<T>>& x, int sign) {
