@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "detail/fft_kernel.hpp"
+#include "detail/trig.hpp"
 
 void qvchrp(std::complex<float>* x, int M, int N, float f1, float f2, std::complex<float>* w,
             int& K, int& ierror) noexcept {
@@ -58,15 +58,15 @@ void qvchrp(std::complex<float>* x, int M, int N, float f1, float f2, std::compl
   }
 
   const int L = M + 1;
-  d::fft(ws, L, -1);
-  d::fft(xs, L, -1);
+  qvfft(w, L, -1);
+  qvfft(x, L, -1);
   for (int k = 0; k <= M; ++k) {
     const float ar = xs[2 * k], ai = xs[2 * k + 1];
     const float br = ws[2 * k], bi = ws[2 * k + 1];
     xs[2 * k] = ar * br - ai * bi;
     xs[2 * k + 1] = ar * bi + ai * br;
   }
-  d::fft(xs, L, +1);
+  qvfft(x, L, +1);
 
   const float scale = static_cast<float>(L);
   for (int k = 0; k <= K; ++k) {
