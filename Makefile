@@ -3,9 +3,16 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build tour1 tour2 test bench install clean
+.PHONY: all deps deps-test configure build tour1 tour2 test bench install clean
 
 all: build
+
+# Missing Debian packages are installed first (see tools/deps.sh).
+deps:
+	@tools/deps.sh build
+
+deps-test:
+	@tools/deps.sh test
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -13,15 +20,18 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-tour1: configure
+tour1: deps
+	$(MAKE) configure
 	cmake --build $(BUILD) -j $(JOBS) --target tour_1
 	./$(BUILD)/demo/tour_1 $(ARGS)
 
-tour2: configure
+tour2: deps
+	$(MAKE) configure
 	cmake --build $(BUILD) -j $(JOBS) --target tour2
 	./$(BUILD)/demo/tour2 $(ARGS)
 
-test: build
+test: deps-test
+	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow
 
 bench: build

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages qvdsp needs, if any are missing.
+#   tools/deps.sh build   what building the library and the tours needs
+#   tools/deps.sh test    that, plus the test and benchmark libraries and the tools the
+#                         presenter tests drive (the list in .ci/packages)
+# As root it runs apt-get; otherwise it uses sudo when that needs no password, and else
+# prints the command to run. Missing optional packages only warn; the build finds out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=(build-essential cmake pkg-config libpng-dev libsdl2-dev)
+test=(googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev)
+
+wanted=("${build[@]}")
+if [ "${1:-build}" = test ]; then
+  wanted+=("${test[@]}")
+  while read -r p _; do
+    case "$p" in ''|\#*) ;; *) wanted+=("$p") ;; esac
+  done < .ci/packages
+fi
+
+command -v dpkg-query >/dev/null 2>&1 || exit 0   # not a Debian system: nothing to check
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "qvdsp: installing Debian packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  run=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  run=(sudo)
+else
+  echo "qvdsp: cannot install them here; run: sudo apt-get install -y ${missing[*]}" >&2
+  exit 0
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${run[@]}" apt-get update -q
+"${run[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
