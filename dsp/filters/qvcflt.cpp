@@ -1,17 +1,29 @@
 // qvcflt: cascade of direct-form sections, in place, one section over the whole record at a time.
+//
+// Running the record through one section after another is latency-bound: each output waits for
+// the previous one. When the record and state provably keep every section below the 1e10 stop
+// (a bound from the sections' impulse-response norms, see filter_fast_sections.hpp), up to
+// four sections run sample by sample together instead: every section still does the same
+// arithmetic on the same values, so the results are bit-identical, and with no stop possible
+// the order of the sections cannot show. Otherwise the sections run in the defined order, so a
+// stop leaves the sections before it applied to the whole record, the stopping section applied
+// up to and including its sample, and the later sections untouched.
 #include <cmath>
 
 #include <qvdsp/qv.hpp>
 
-void qvcflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, float* px, float* py,
-            int& ierror) noexcept {
-  constexpr float kLimit = 1.0e10f;
-  ierror = 0;
-  if (Ls < 0) return;  // no valid section layout: nothing to do
+#include "detail/filter_fast_sections.hpp"
+
+namespace {
+
+using namespace qv::detail;
+
+// The defined order for any Ls: section s over the whole record, then s+1.
+int cascade_plain(const float* b, const float* a, int Ls, int Ns, float* x, int N, float* px,
+                  float* py) noexcept {
   const int rb = Ls + 1;  // rows of b and px
   const int ra = Ls;      // rows of a and py
   for (int s = 0; s < Ns; ++s) {
-    ierror = s + 1;
     const float* bs = b + rb * s;
     const float* as = a + ra * s;
     float* pxs = px + rb * s;
@@ -21,7 +33,7 @@ void qvcflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, flo
       // 32-bit running sum in x(k); each tap pair is added as one term.
       x[k] = bs[0] * x[k];
       for (int j = 1; j <= Ls; ++j) x[k] = x[k] + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
-      if (std::fabs(x[k]) > kLimit) return;
+      if (std::fabs(x[k]) > kFilterLimit) return s + 1;
       if (Ls >= 1) {
         for (int j = Ls; j >= 2; --j) {
           pxs[j] = pxs[j - 1];
@@ -32,5 +44,64 @@ void qvcflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, flo
       }
     }
   }
+  return 0;
+}
+
+// The defined order with each section's state in registers.
+template <int L>
+int cascade_ordered(const float* b, const float* a, int Ns, float* x, int N, float* px,
+                    float* py) noexcept {
+  for (int s = 0; s < Ns; ++s) {
+    if (section_in_place<L>(b + (L + 1) * s, a + L * s, x, N, px + (L + 1) * s, py + L * s) >= 0)
+      return s + 1;
+  }
+  return 0;
+}
+
+// Sections in groups of up to four, each group sample by sample over the whole record.
+template <int L>
+void cascade_interleaved(const float* b, const float* a, int Ns, float* x, int N, float* px,
+                         float* py) noexcept {
+  for (int s = 0; s < Ns;) {
+    const int g = Ns - s >= kMaxGroup ? kMaxGroup : Ns - s;
+    const float* bs = b + (L + 1) * s;
+    const float* as = a + L * s;
+    float* pxs = px + (L + 1) * s;
+    float* pys = py + L * s;
+    switch (g) {
+      case 4: cascade_group<L, 4>(bs, as, x, N, pxs, pys); break;
+      case 3: cascade_group<L, 3>(bs, as, x, N, pxs, pys); break;
+      case 2: cascade_group<L, 2>(bs, as, x, N, pxs, pys); break;
+      default: cascade_group<L, 1>(bs, as, x, N, pxs, pys); break;
+    }
+    s += g;
+  }
+}
+
+template <int L>
+int cascade_fast(const float* b, const float* a, int Ns, float* x, int N, float* px,
+                 float* py) noexcept {
+  // The bound costs a few operations per impulse-response term; spend at most about a
+  // quarter of what the record itself costs on it.
+  const int mmax = N / 4 < 64 ? 64 : (N / 4 > (1 << 16) ? (1 << 16) : N / 4);
+  if (Ns >= 2 && N >= 64 && cascade_within_limit(b, a, L, Ns, x, N, px, py, mmax)) {
+    cascade_interleaved<L>(b, a, Ns, x, N, px, py);
+    return 0;
+  }
+  return cascade_ordered<L>(b, a, Ns, x, N, px, py);
+}
+
+}  // namespace
+
+void qvcflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, float* px, float* py,
+            int& ierror) noexcept {
   ierror = 0;
+  if (Ls < 0 || Ns <= 0 || N <= 0) return;  // nothing to do
+  switch (Ls) {
+    case 1: ierror = cascade_fast<1>(b, a, Ns, x, N, px, py); break;
+    case 2: ierror = cascade_fast<2>(b, a, Ns, x, N, px, py); break;
+    case 3: ierror = cascade_fast<3>(b, a, Ns, x, N, px, py); break;
+    case 4: ierror = cascade_fast<4>(b, a, Ns, x, N, px, py); break;
+    default: ierror = cascade_plain(b, a, Ls, Ns, x, N, px, py); break;
+  }
 }

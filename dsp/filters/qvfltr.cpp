@@ -1,31 +1,53 @@
 // qvfltr: direct-form filtering from x into a separate output y, with caller-owned state.
-#include <cmath>
-
+//
+// The same block scheme as qvfilt: numerator sums for a block of outputs, then the
+// denominator recursion, each sum in the order of the sample-by-sample definition (the sum in
+// its own 32-bit accumulator), so the results are bit-identical to it. x is never written, so
+// the blocks read past inputs straight from x and, before its start, from px(1..nb) held in
+// time order during the call. Nothing is written for the sample that exceeds 1e10: y and the
+// state end as they stood after the sample before it.
 #include <qvdsp/qv.hpp>
+
+#include "detail/filter_fast.hpp"
 
 void qvfltr(const float* b, const float* a, int nb, int na, const float* x, int N, float* y,
             float* px, float* py, int& ierror) noexcept {
-  constexpr float kLimit = 1.0e10f;
+  using namespace qv::detail;
   ierror = 1;
-  for (int k = 0; k < N; ++k) {
-    // Same sum and order as qvfilt, with the current input read from x(k) so that no state
-    // entry is written before the sample has passed the overflow test.
-    const float xk = x[k];
-    float s = 0.0f;
-    if (nb >= 0) s = s + b[0] * xk;
-    for (int j = 1; j <= nb; ++j) s = s + b[j] * px[j];
-    for (int j = 1; j <= na; ++j) s = s - a[j - 1] * py[j - 1];
-    if (std::fabs(s) > kLimit) return;
-    if (nb >= 0) {
-      for (int j = nb; j >= 2; --j) px[j] = px[j - 1];
-      if (nb >= 1) px[1] = xk;
-      px[0] = xk;
-    }
-    if (na >= 1) {
-      for (int j = na; j >= 2; --j) py[j - 1] = py[j - 2];
-      py[0] = s;
-    }
-    y[k] = s;
+  if (N <= 0) {
+    ierror = 0;
+    return;
   }
-  ierror = 0;
+  float* h = px + 1;  // px(1..nb): the nb inputs before x(0), in time order during the call
+  const int nh = nb > 0 ? nb : 0;
+  const int ny = na > 0 ? na : 0;
+  reverse_in_place(h, nh);
+  reverse_in_place(py, ny);
+
+  float out[kFilterBlock];
+  int done = 0;  // samples filtered
+  bool failed = false;
+  while (done < N) {
+    const int n = std::min(kFilterBlock, N - done);
+    if (nb >= 0) {
+      fir_block(b, nb, x, h, done, n, out);
+    } else {
+      for (int i = 0; i < n; ++i) out[i] = 0.0f;
+    }
+    recurse_block(a, ny, out, n, py);
+    const int f = first_over_limit(out, n);
+    const int m = f < 0 ? n : f;
+    for (int i = 0; i < m; ++i) y[done + i] = out[i];
+    push_history(py, ny, out, m);
+    done += m;
+    if (f >= 0) {
+      failed = true;
+      break;
+    }
+  }
+  push_history(h, nh, x, done);
+  if (nb >= 0 && done >= 1) px[0] = x[done - 1];
+  reverse_in_place(h, nh);
+  reverse_in_place(py, ny);
+  if (!failed) ierror = 0;
 }

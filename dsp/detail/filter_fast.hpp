@@ -1,0 +1,196 @@
+// Block kernels shared by the direct-form filters qvfilt and qvfltr.
+//
+// The direct-form output is y(k) = ((0 + b(0)x(k)) + b(1)x(k-1) + ... + b(nb)x(k-nb))
+// - a(1)y(k-1) - ... - a(na)y(k-na), every partial sum a 32-bit real. The numerator part of
+// each output does not depend on earlier outputs, so it is formed for a block of outputs at
+// once, one vector lane per output, each lane adding the same terms in the same order as the
+// one-output-at-a-time loop. The denominator part is then applied output by output. Results
+// are therefore bit-identical to the sample-by-sample order.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qv::detail {
+
+constexpr float kFilterLimit = 1.0e10f;  // an output beyond this magnitude stops the filter
+constexpr int kFilterBlock = 1024;       // outputs formed per block (a stack buffer of floats)
+constexpr int kFilterWindow = 3072;      // qvfilt's stack window: past and block inputs
+
+typedef float fv4 __attribute__((vector_size(16)));
+#if defined(__x86_64__) || defined(__i386__)
+#define QV_FILTER_X86 1
+typedef float fv8 __attribute__((vector_size(32)));
+#endif
+
+// The input sequence seen by a block: in(m) = cur[m] for m >= 0 and hist[nb + m] for
+// -nb <= m < 0, hist holding the nb inputs before cur[0] in time order.
+template <class V, int Lanes>
+[[gnu::always_inline]] inline void fir_fetch(const float* cur, const float* hist, int nb, int m0,
+                                             V& v) noexcept {
+  if (m0 >= 0) {
+    std::memcpy(&v, cur + m0, sizeof v);
+  } else if (m0 + Lanes <= 0) {
+    std::memcpy(&v, hist + nb + m0, sizeof v);
+  } else {
+    float t[Lanes];
+    #pragma GCC unroll 16
+    for (int l = 0; l < Lanes; ++l) t[l] = m0 + l >= 0 ? cur[m0 + l] : hist[nb + m0 + l];
+    std::memcpy(&v, t, sizeof v);
+  }
+}
+
+// Numerator sums of the G*Lanes outputs at offsets i .. i+G*Lanes-1 into out[0..).
+template <class V, int Lanes, int G>
+[[gnu::always_inline]] inline void fir_tile(const float* b, int nb, const float* cur,
+                                            const float* hist, int i, float* out) noexcept {
+  V acc[G];
+  #pragma GCC unroll 16
+  for (int g = 0; g < G; ++g) acc[g] = V{};  // +0 in every lane, as the scalar sum starts
+  constexpr int W = G * Lanes;
+  int j = 0;
+  // Taps with every lane inside cur, then taps straddling the two pieces, then taps with
+  // every lane inside hist: consecutive ranges of j, so each lane keeps the order j = 0..nb.
+  const int endA = std::min(nb, i);
+  for (; j <= endA; ++j) {
+    const float bj = b[j];
+    #pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+      V v;
+      std::memcpy(&v, cur + i + g * Lanes - j, sizeof v);
+      acc[g] = acc[g] + bj * v;
+    }
+  }
+  const int endM = std::min(nb, i + W - 1);
+  for (; j <= endM; ++j) {
+    const float bj = b[j];
+    #pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+      V v;
+      fir_fetch<V, Lanes>(cur, hist, nb, i + g * Lanes - j, v);
+      acc[g] = acc[g] + bj * v;
+    }
+  }
+  for (; j <= nb; ++j) {
+    const float bj = b[j];
+    #pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+      V v;
+      std::memcpy(&v, hist + nb + i + g * Lanes - j, sizeof v);
+      acc[g] = acc[g] + bj * v;
+    }
+  }
+  #pragma GCC unroll 16
+  for (int g = 0; g < G; ++g) std::memcpy(out + g * Lanes, &acc[g], sizeof acc[g]);
+}
+
+// Numerator sums of the n outputs at offsets i0 .. i0+n-1 into out[0..n).
+template <class V, int Lanes, int G>
+[[gnu::always_inline]] inline void fir_range(const float* b, int nb, const float* cur,
+                                             const float* hist, int i0, int n,
+                                             float* out) noexcept {
+  const int end = i0 + n;
+  int i = i0;
+  for (; i + G * Lanes <= end; i += G * Lanes) fir_tile<V, Lanes, G>(b, nb, cur, hist, i, out + (i - i0));
+  for (; i + Lanes <= end; i += Lanes) fir_tile<V, Lanes, 1>(b, nb, cur, hist, i, out + (i - i0));
+  for (; i < end; ++i) {
+    float s = 0.0f;
+    for (int j = 0; j <= nb; ++j) s = s + b[j] * (i - j >= 0 ? cur[i - j] : hist[nb + i - j]);
+    out[i - i0] = s;
+  }
+}
+
+inline void fir_block_base(const float* b, int nb, const float* cur, const float* hist, int i0,
+                           int n, float* out) noexcept {
+  fir_range<fv4, 4, 8>(b, nb, cur, hist, i0, n, out);
+}
+
+#ifdef QV_FILTER_X86
+__attribute__((target("avx2"))) inline void fir_block_avx2(const float* b, int nb,
+                                                           const float* cur, const float* hist,
+                                                           int i0, int n, float* out) noexcept {
+  fir_range<fv8, 8, 8>(b, nb, cur, hist, i0, n, out);
+}
+#endif
+
+// Numerator sums for outputs i0 .. i0+n-1 (nb >= 0), with AVX2 when the processor has it.
+inline void fir_block(const float* b, int nb, const float* cur, const float* hist, int i0, int n,
+                      float* out) noexcept {
+#ifdef QV_FILTER_X86
+  if (__builtin_cpu_supports("avx2")) {
+    fir_block_avx2(b, nb, cur, hist, i0, n, out);
+    return;
+  }
+#endif
+  fir_block_base(b, nb, cur, hist, i0, n, out);
+}
+
+// Denominator part, output by output: out[i] = out[i] - a(1)y(i-1) - ... - a(na)y(i-na),
+// where y(m) for m < 0 is yh[na + m] (the past outputs in time order).
+inline void recurse_block(const float* a, int na, float* out, int n, const float* yh) noexcept {
+  if (na <= 0) return;
+  if (na == 1) {
+    const float a1 = a[0];
+    float y1 = yh[0];
+    for (int i = 0; i < n; ++i) {
+      const float y = out[i] - a1 * y1;
+      out[i] = y;
+      y1 = y;
+    }
+    return;
+  }
+  if (na == 2) {
+    const float a1 = a[0], a2 = a[1];
+    float y1 = yh[1], y2 = yh[0];
+    for (int i = 0; i < n; ++i) {
+      float y = out[i] - a1 * y1;
+      y = y - a2 * y2;
+      out[i] = y;
+      y2 = y1;
+      y1 = y;
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    float y = out[i];
+    const int inblock = std::min(i, na);  // taps j <= inblock read this block's outputs
+    int j = 1;
+    for (; j <= inblock; ++j) y = y - a[j - 1] * out[i - j];
+    for (; j <= na; ++j) y = y - a[j - 1] * yh[na + i - j];
+    out[i] = y;
+  }
+}
+
+// Index of the first |out[i]| > 1e10 in out[0..n), or -1.
+inline int first_over_limit(const float* out, int n) noexcept {
+  constexpr int C = 16;
+  int i = 0;
+  for (; i + C <= n; i += C) {
+    bool any = false;
+    for (int l = 0; l < C; ++l) any |= std::fabs(out[i + l]) > kFilterLimit;
+    if (any) break;
+  }
+  for (; i < n; ++i)
+    if (std::fabs(out[i]) > kFilterLimit) return i;
+  return -1;
+}
+
+// Appends src[0..E) to the time-ordered history h[0..L), dropping its oldest entries.
+inline void push_history(float* h, int L, const float* src, int E) noexcept {
+  if (L <= 0 || E <= 0) return;
+  if (E >= L) {
+    std::memcpy(h, src + (E - L), sizeof(float) * static_cast<unsigned>(L));
+  } else {
+    std::memmove(h, h + E, sizeof(float) * static_cast<unsigned>(L - E));
+    std::memcpy(h + (L - E), src, sizeof(float) * static_cast<unsigned>(E));
+  }
+}
+
+// The state arrays hold the most recent value first (px(1), py(1)); the blocks read them in
+// time order. Reversing in place converts between the two and back.
+inline void reverse_in_place(float* p, int n) noexcept {
+  if (n > 1) std::reverse(p, p + n);
+}
+
+}  // namespace qv::detail

@@ -1,0 +1,503 @@
+// The block, interleaved and rerun paths of qvfilt, qvfltr, qvcflt and qvpflt against the
+// straightforward sample-by-sample, section-by-section order, bit for bit: outputs, final state
+// and error code, on records of many lengths around the block and tile sizes, cut into two
+// calls with the state carried, and with the 1e10 stop placed at every position of a block.
+// The cascade's interleaved path is only taken when a bound rules the stop out; the bound is
+// checked for soundness on its own.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <qvdsp/qv.hpp>
+
+#include "dsp/detail/filter_fast_sections.hpp"
+#include "support/reference.hpp"
+
+namespace {
+
+using Vec = std::vector<float>;
+
+constexpr float kLimit = 1.0e10f;
+constexpr int kBlock = 1024;  // outputs per block of qvfilt and qvfltr
+
+// ---------------------------------------------------------------- straightforward order
+
+namespace slow {
+
+int filt(const float* b, const float* a, int nb, int na, float* x, int N, float* px, float* py) {
+  for (int k = 0; k < N; ++k) {
+    if (nb >= 0) px[0] = x[k];
+    x[k] = 0.0f;
+    for (int j = 0; j <= nb; ++j) x[k] = x[k] + b[j] * px[j];
+    for (int j = 1; j <= na; ++j) x[k] = x[k] - a[j - 1] * py[j - 1];
+    if (std::fabs(x[k]) > kLimit) return 1;
+    for (int j = nb; j >= 1; --j) px[j] = px[j - 1];
+    for (int j = na; j >= 2; --j) py[j - 1] = py[j - 2];
+    if (na >= 1) py[0] = x[k];
+  }
+  return 0;
+}
+
+int fltr(const float* b, const float* a, int nb, int na, const float* x, int N, float* y,
+         float* px, float* py) {
+  for (int k = 0; k < N; ++k) {
+    float s = 0.0f;
+    if (nb >= 0) s = s + b[0] * x[k];
+    for (int j = 1; j <= nb; ++j) s = s + b[j] * px[j];
+    for (int j = 1; j <= na; ++j) s = s - a[j - 1] * py[j - 1];
+    if (std::fabs(s) > kLimit) return 1;
+    if (nb >= 0) px[0] = x[k];
+    for (int j = nb; j >= 1; --j) px[j] = px[j - 1];
+    for (int j = na; j >= 2; --j) py[j - 1] = py[j - 2];
+    if (na >= 1) py[0] = s;
+    y[k] = s;
+  }
+  return 0;
+}
+
+// One section's output for input u with its state, not yet advanced.
+float section_out(const float* bs, const float* as, int Ls, float u, const float* pxs,
+                  const float* pys) {
+  float v = bs[0] * u;
+  for (int j = 1; j <= Ls; ++j) v = v + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
+  return v;
+}
+
+void section_shift(int Ls, float* pxs, float* pys, float v) {
+  if (Ls < 1) return;
+  for (int j = Ls; j >= 2; --j) {
+    pxs[j] = pxs[j - 1];
+    pys[j - 1] = pys[j - 2];
+  }
+  pxs[1] = pxs[0];
+  pys[0] = v;
+}
+
+int cflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, float* px, float* py) {
+  if (Ls < 0) return 0;
+  for (int s = 0; s < Ns; ++s) {
+    const float* bs = b + (Ls + 1) * s;
+    const float* as = a + Ls * s;
+    float* pxs = px + (Ls + 1) * s;
+    float* pys = py + Ls * s;
+    for (int k = 0; k < N; ++k) {
+      pxs[0] = x[k];
+      x[k] = section_out(bs, as, Ls, x[k], pxs, pys);
+      if (std::fabs(x[k]) > kLimit) return s + 1;
+      section_shift(Ls, pxs, pys, x[k]);
+    }
+  }
+  return 0;
+}
+
+int pflt(const float* b, const float* a, int Ls, int Ns, const float* x, int N, float* y,
+         float* px, float* py) {
+  for (int n = 0; n < N; ++n) y[n] = 0.0f;
+  if (Ls < 0) return 0;
+  for (int s = 0; s < Ns; ++s) {
+    const float* bs = b + (Ls + 1) * s;
+    const float* as = a + Ls * s;
+    float* pxs = px + (Ls + 1) * s;
+    float* pys = py + Ls * s;
+    for (int n = 0; n < N; ++n) {
+      pxs[0] = x[n];
+      const float v = section_out(bs, as, Ls, x[n], pxs, pys);
+      if (std::fabs(v) > kLimit) return s + 1;
+      section_shift(Ls, pxs, pys, v);
+      y[n] = y[n] + v;
+    }
+  }
+  return 0;
+}
+
+}  // namespace slow
+
+// ---------------------------------------------------------------- helpers
+
+// Equal bit patterns, NaNs counted equal to each other (their payload may follow operand order).
+::testing::AssertionResult SameBits(const char* what, const Vec& got, const Vec& want) {
+  if (got.size() != want.size()) return ::testing::AssertionFailure() << what << ": sizes differ";
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
+    std::uint32_t g, w;
+    std::memcpy(&g, &got[i], 4);
+    std::memcpy(&w, &want[i], 4);
+    if (g != w)
+      return ::testing::AssertionFailure()
+             << what << "[" << i << "]: got " << got[i] << " want " << want[i];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A random stable denominator a(1..L): a product of first- and second-order factors with
+// pole radius at most rmax, formed in double and rounded once.
+Vec stable_denominator(ref::Rng& rng, int L, double rmax) {
+  std::vector<double> p = {1.0};
+  auto times = [&p](const std::vector<double>& f) {
+    std::vector<double> q(p.size() + f.size() - 1, 0.0);
+    for (std::size_t i = 0; i < p.size(); ++i)
+      for (std::size_t j = 0; j < f.size(); ++j) q[i + j] += p[i] * f[j];
+    p = q;
+  };
+  int left = L;
+  while (left > 0) {
+    const double r = rmax * (0.3 + 0.7 * std::fabs(rng.uniform_d()));
+    if (left >= 2) {
+      const double th = 3.1 * std::fabs(rng.uniform_d());
+      times({1.0, -2.0 * r * std::cos(th), r * r});
+      left -= 2;
+    } else {
+      times({1.0, rng.uniform_d() < 0 ? -r : r});
+      left -= 1;
+    }
+  }
+  Vec a(L);
+  for (int j = 1; j <= L; ++j) a[j - 1] = static_cast<float>(p[j]);
+  return a;
+}
+
+// Section arrays of Ns random stable sections of order Ls.
+void random_sections(ref::Rng& rng, int Ls, int Ns, double rmax, Vec& b, Vec& a) {
+  b.assign((Ls + 1) * Ns, 0.0f);
+  a.assign(Ls * Ns, 0.0f);
+  for (int s = 0; s < Ns; ++s) {
+    for (int j = 0; j <= Ls; ++j) b[(Ls + 1) * s + j] = rng.uniform(-0.5f, 0.5f);
+    const Vec as = stable_denominator(rng, Ls, rmax);
+    for (int j = 0; j < Ls; ++j) a[Ls * s + j] = as[j];
+  }
+}
+
+// ---------------------------------------------------------------- qvfilt, qvfltr
+
+struct DirectCase {
+  int nb, na;
+  bool fir_a;  // na = 1 with a(1) = 0, the FIR form of the demonstrations
+};
+
+// Numerator and denominator of a case; the denominator is kept small enough to be stable.
+void direct_filter(ref::Rng& rng, const DirectCase& c, Vec& b, Vec& a) {
+  b = rng.reals(c.nb >= 0 ? c.nb + 1 : 0, -0.5f, 0.5f);
+  a = rng.reals(c.na > 0 ? c.na : 0, -0.45f / std::max(c.na, 1), 0.45f / std::max(c.na, 1));
+  if (c.fir_a) a[0] = 0.0f;
+}
+
+// Runs the record through qvfilt and qvfltr in two calls cut at `cut`, and through the
+// straightforward order with the same cut, from the same nonzero state; everything must agree.
+void check_direct_split(const Vec& b, const Vec& a, int nb, int na, const Vec& x, int cut,
+                        const Vec& px0, const Vec& py0) {
+  const int N = static_cast<int>(x.size());
+  const int parts[2][2] = {{0, cut}, {cut, N - cut}};
+  // qvfilt
+  Vec xf = x, xs = x, pxf = px0, pyf = py0, pxs = px0, pys = py0;
+  for (const auto& p : parts) {
+    int e = -1;
+    qvfilt(b.data(), a.data(), nb, na, xf.data() + p[0], p[1], pxf.data(), pyf.data(), e);
+    const int es = slow::filt(b.data(), a.data(), nb, na, xs.data() + p[0], p[1], pxs.data(), pys.data());
+    ASSERT_EQ(e, es) << "qvfilt part at " << p[0];
+    if (es != 0) break;
+  }
+  EXPECT_TRUE(SameBits("qvfilt x", xf, xs));
+  EXPECT_TRUE(SameBits("qvfilt px", pxf, pxs));
+  EXPECT_TRUE(SameBits("qvfilt py", pyf, pys));
+  // qvfltr, the output array prefilled so that unwritten entries show
+  Vec yf(N, -777.0f), ys(N, -777.0f);
+  pxf = px0, pyf = py0, pxs = px0, pys = py0;
+  for (const auto& p : parts) {
+    int e = -1;
+    qvfltr(b.data(), a.data(), nb, na, x.data() + p[0], p[1], yf.data() + p[0], pxf.data(), pyf.data(), e);
+    const int es = slow::fltr(b.data(), a.data(), nb, na, x.data() + p[0], p[1], ys.data() + p[0],
+                              pxs.data(), pys.data());
+    ASSERT_EQ(e, es) << "qvfltr part at " << p[0];
+    if (es != 0) break;
+  }
+  EXPECT_TRUE(SameBits("qvfltr y", yf, ys));
+  EXPECT_TRUE(SameBits("qvfltr px", pxf, pxs));
+  EXPECT_TRUE(SameBits("qvfltr py", pyf, pys));
+}
+
+// Lengths around the vector tile (8 or 4 lanes, up to 64 outputs) and the block (1024).
+const int kLengths[] = {1, 2, 7, 8, 9, 31, 63, 64, 65, 100, 1023, 1024, 1025, 2 * kBlock + 77};
+
+TEST(FastDirect, BlocksEqualSampleBySampleOverLengthsCutsAndStates) {
+  // nb < 0 (no numerator), gains, short and long FIR, the a(1) = 0 form, recursions of
+  // orders 1, 2 (register paths) and 5 (general path), and numerators longer than a block.
+  const DirectCase cases[] = {{-1, 2, false}, {0, 0, false}, {0, 1, false}, {1, 1, false},
+                              {2, 2, false},  {7, 0, false}, {31, 3, false}, {99, 1, true},
+                              {100, 2, false}, {130, 5, false}, {1500, 1, true}, {3500, 0, false}};
+  ref::Rng rng(2024);
+  for (const DirectCase& c : cases) {
+    Vec b, a;
+    direct_filter(rng, c, b, a);
+    for (int N : kLengths) {
+      if (c.nb > 1000 && N < 1000) continue;  // the long numerators need long records only
+      SCOPED_TRACE(testing::Message() << "nb=" << c.nb << " na=" << c.na << " N=" << N);
+      const Vec x = rng.reals(N);
+      const Vec px0 = rng.reals(c.nb >= 0 ? c.nb + 1 : 1);
+      const Vec py0 = rng.reals(c.na > 0 ? c.na : 1, -0.5f, 0.5f);
+      for (int cut : {0, 1, N / 3, N - 1}) {
+        if (cut < 0 || cut > N) continue;
+        SCOPED_TRACE(cut);
+        check_direct_split(b, a, c.nb, c.na, x, cut, px0, py0);
+      }
+    }
+  }
+}
+
+// The stop at every position of the first block and around the first block boundary: a spike
+// at sample f makes that output exceed 1e10 while every earlier one stays small. The record,
+// px and py on return must be what the straightforward loop leaves, with the state carried in
+// from an earlier call.
+TEST(FastDirect, StopAtEveryPositionOfABlockLeavesTheDefinedState) {
+  ref::Rng rng(77);
+  const DirectCase cases[] = {{99, 1, true}, {3, 2, false}, {0, 0, false}};
+  for (const DirectCase& c : cases) {
+    Vec b, a;
+    direct_filter(rng, c, b, a);
+    b[0] = 0.5f;  // the spike passes straight to its own output
+    const Vec px0 = rng.reals(c.nb + 1);
+    const Vec py0 = rng.reals(c.na > 0 ? c.na : 1, -0.5f, 0.5f);
+    for (int f = 0; f < kBlock + 80; ++f) {
+      SCOPED_TRACE(testing::Message() << "nb=" << c.nb << " stop at " << f);
+      Vec x = rng.reals(f + 150);
+      x[f] = (f % 2 ? -1.0f : 1.0f) * 1.0e12f;
+      check_direct_split(b, a, c.nb, c.na, x, f % 3 == 0 ? f / 2 : 0, px0, py0);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// An unstable recursion that grows into the stop, and signed zeros and NaNs in the data: the
+// block sums must reproduce the sign of zero (0 + -0 is +0) and let a NaN pass the stop test
+// and spread through a(1) = 0 exactly as the sample loop does.
+TEST(FastDirect, GrowthSignedZerosAndNaNsFollowTheSampleLoop) {
+  const float qnan = std::numeric_limits<float>::quiet_NaN();
+  {
+    const Vec b = {1.0f, 0.5f}, a = {-2.1f, 1.0f};
+    Vec x(300, 0.0f);
+    x[5] = 1.0f;
+    check_direct_split(b, a, 1, 2, x, 17, Vec(2, 0.0f), Vec(2, 0.0f));
+  }
+  {
+    const Vec b = {1.0f, -0.0f, 2.0f}, a = {0.0f};
+    Vec x(200);
+    for (int i = 0; i < 200; ++i) x[i] = i % 7 == 3 ? -1.0f : (i % 5 == 1 ? 0.0f : -0.0f);
+    x[90] = qnan;
+    check_direct_split(b, a, 2, 1, x, 41, Vec(3, -0.0f), Vec(1, -0.0f));
+    const Vec am = {-0.0f};
+    check_direct_split(b, am, 2, 1, x, 0, Vec(3, 0.0f), Vec(1, 1.0f));
+    check_direct_split({1.0f}, {}, 0, 0, x, 3, Vec(1, 0.0f), Vec(1, 0.0f));
+  }
+}
+
+// The numerator kernels on their own, with the baseline 4-lane form as well as the one this
+// processor dispatches to: every output, tile remainder and tap range (inside the record,
+// straddling its start, inside the past inputs) must give the scalar sum's bits.
+TEST(FastDirect, NumeratorKernelsOfEveryWidthGiveTheScalarSums) {
+  ref::Rng rng(99);
+  for (int nb : {0, 1, 5, 33, 99, 130}) {
+    const Vec b = rng.reals(nb + 1), hist = rng.reals(nb + 1), cur = rng.reals(600);
+    for (int i0 : {0, 3, 50, 200}) {
+      for (int n : {1, 5, 64, 71, 333}) {
+        SCOPED_TRACE(testing::Message() << "nb=" << nb << " i0=" << i0 << " n=" << n);
+        Vec want(n), base(n), dispatched(n);
+        for (int i = 0; i < n; ++i) {
+          float acc = 0.0f;
+          for (int j = 0; j <= nb; ++j) {
+            const int m = i0 + i - j;
+            acc = acc + b[j] * (m >= 0 ? cur[m] : hist[nb + m]);
+          }
+          want[i] = acc;
+        }
+        qv::detail::fir_block_base(b.data(), nb, cur.data(), hist.data(), i0, n, base.data());
+        qv::detail::fir_block(b.data(), nb, cur.data(), hist.data(), i0, n, dispatched.data());
+        EXPECT_TRUE(SameBits("4-lane", base, want));
+        EXPECT_TRUE(SameBits("dispatched", dispatched, want));
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- qvcflt
+
+void check_cascade_split(const Vec& b, const Vec& a, int Ls, int Ns, const Vec& x, int cut,
+                         const Vec& px0, const Vec& py0) {
+  const int N = static_cast<int>(x.size());
+  const int parts[2][2] = {{0, cut}, {cut, N - cut}};
+  Vec xf = x, xs = x, pxf = px0, pyf = py0, pxs = px0, pys = py0;
+  for (const auto& p : parts) {
+    int e = -1;
+    qvcflt(b.data(), a.data(), Ls, Ns, xf.data() + p[0], p[1], pxf.data(), pyf.data(), e);
+    const int es = slow::cflt(b.data(), a.data(), Ls, Ns, xs.data() + p[0], p[1], pxs.data(), pys.data());
+    ASSERT_EQ(e, es) << "qvcflt part at " << p[0];
+    if (es != 0) break;
+  }
+  EXPECT_TRUE(SameBits("qvcflt x", xf, xs));
+  EXPECT_TRUE(SameBits("qvcflt px", pxf, pxs));
+  EXPECT_TRUE(SameBits("qvcflt py", pyf, pys));
+}
+
+void check_bank_split(const Vec& b, const Vec& a, int Ls, int Ns, const Vec& x, int cut,
+                      const Vec& px0, const Vec& py0) {
+  const int N = static_cast<int>(x.size());
+  const int parts[2][2] = {{0, cut}, {cut, N - cut}};
+  Vec yf(N, -777.0f), ys(N, -777.0f), pxf = px0, pyf = py0, pxs = px0, pys = py0;
+  for (const auto& p : parts) {
+    int e = -1;
+    qvpflt(b.data(), a.data(), Ls, Ns, x.data() + p[0], p[1], yf.data() + p[0], pxf.data(), pyf.data(), e);
+    const int es = slow::pflt(b.data(), a.data(), Ls, Ns, x.data() + p[0], p[1], ys.data() + p[0],
+                              pxs.data(), pys.data());
+    ASSERT_EQ(e, es) << "qvpflt part at " << p[0];
+    if (es != 0) break;
+  }
+  EXPECT_TRUE(SameBits("qvpflt y", yf, ys));
+  EXPECT_TRUE(SameBits("qvpflt px", pxf, pxs));
+  EXPECT_TRUE(SameBits("qvpflt py", pyf, pys));
+}
+
+// Section orders 0..5 (register kernels for 1..4), one to nine sections (groups of four and a
+// remainder), records long enough for the interleaved cascade and short ones that are not,
+// cut in two with the state carried, from a nonzero state.
+TEST(FastSections, CascadeAndBankEqualSectionBySectionOverOrdersCountsAndCuts) {
+  ref::Rng rng(31);
+  for (int Ls : {0, 1, 2, 3, 4, 5}) {
+    for (int Ns : {1, 2, 3, 4, 5, 9}) {
+      Vec b, a;
+      random_sections(rng, Ls, Ns, 0.95, b, a);
+      for (int N : {1, 15, 16, 63, 64, 65, 1000, 5003}) {
+        SCOPED_TRACE(testing::Message() << "Ls=" << Ls << " Ns=" << Ns << " N=" << N);
+        const Vec x = rng.reals(N);
+        const Vec px0 = rng.reals((Ls + 1) * Ns, -0.5f, 0.5f);
+        const Vec py0 = rng.reals(Ls * Ns + 1, -0.5f, 0.5f);
+        for (int cut : {0, N / 2, N - 1}) {
+          SCOPED_TRACE(cut);
+          check_cascade_split(b, a, Ls, Ns, x, cut, px0, py0);
+          check_bank_split(b, a, Ls, Ns, x, cut, px0, py0);
+        }
+      }
+    }
+  }
+}
+
+// The stop in each section at every position of a stretch of the record: section s passes
+// its input through scaled by 1, except for a gain of 100 in the stopping section, and the
+// record carries one spike of 1e9, so exactly section s overflows, at the spike.
+TEST(FastSections, StopInEverySectionAtEveryPositionLeavesTheDefinedState) {
+  ref::Rng rng(5);
+  constexpr int Ls = 2, Ns = 3;
+  for (int stop = 1; stop <= Ns; ++stop) {
+    Vec b, a;
+    random_sections(rng, Ls, Ns, 0.9, b, a);
+    for (int s = 0; s < Ns; ++s) {
+      b[(Ls + 1) * s] = s + 1 == stop ? 100.0f : 1.0f;
+      b[(Ls + 1) * s + 1] = b[(Ls + 1) * s + 2] = 0.0f;
+      a[Ls * s] = a[Ls * s + 1] = 0.0f;
+    }
+    for (int f = 0; f < 300; ++f) {
+      SCOPED_TRACE(testing::Message() << "section " << stop << " stops at " << f);
+      Vec x = rng.reals(f + 120);
+      x[f] = 1.0e9f;
+      const Vec px0 = rng.reals((Ls + 1) * Ns), py0 = rng.reals(Ls * Ns, -0.1f, 0.1f);
+      check_cascade_split(b, a, Ls, Ns, x, 0, px0, py0);
+      check_bank_split(b, a, Ls, Ns, x, f % 2 ? f / 2 : 0, px0, py0);
+      if (HasFailure()) return;
+    }
+  }
+  // Resonant sections whose growth rather than a spike reaches the stop, in a bank of six
+  // (the bank reruns in order after its interleaved pass saw the stop).
+  Vec b, a;
+  random_sections(rng, Ls, 6, 0.9, b, a);
+  a[Ls * 4] = -2.0f;  // section 5: a double pole at z = 1
+  a[Ls * 4 + 1] = 1.0f;
+  check_bank_split(b, a, Ls, 6, rng.reals(3000), 1000, Vec(18, 0.0f), Vec(12, 0.0f));
+  check_cascade_split(b, a, Ls, 6, rng.reals(3000), 1000, Vec(18, 0.0f), Vec(12, 0.0f));
+}
+
+// Largest |output| of any section of the cascade, run in the straightforward order.
+double cascade_peak(const Vec& b, const Vec& a, int Ls, int Ns, Vec x, Vec px, Vec py) {
+  double peak = 0.0;
+  for (int s = 0; s < Ns; ++s) {
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      float* pxs = px.data() + (Ls + 1) * s;
+      float* pys = py.data() + Ls * s;
+      pxs[0] = x[k];
+      x[k] = slow::section_out(&b[(Ls + 1) * s], &a[Ls * s], Ls, x[k], pxs, pys);
+      peak = std::max(peak, static_cast<double>(std::fabs(x[k])));
+      slow::section_shift(Ls, pxs, pys, x[k]);
+    }
+  }
+  return peak;
+}
+
+// The bound that lets the cascade run interleaved claims every section output stays below
+// 1e9. Scaling records so that the true peak is 1.5e9 (above that claim, below the stop)
+// must make it refuse, for resonant sections up to radius 0.999 and random states; the
+// refusal must not be wholesale, so moderate data on the same sections must pass.
+TEST(FastSections, InterleavingBoundIsSoundAndUseful) {
+  using qv::detail::cascade_within_limit;
+  ref::Rng rng(123);
+  int cleared = 0, cases = 0;
+  for (int Ls : {1, 2, 3, 4}) {
+    for (double rmax : {0.5, 0.9, 0.99, 0.999}) {
+      for (int trial = 0; trial < 6; ++trial) {
+        const int Ns = 1 + trial % 4, N = 4000;
+        Vec b, a;
+        random_sections(rng, Ls, Ns, rmax, b, a);
+        Vec x = rng.reals(N), px = rng.reals((Ls + 1) * Ns), py = rng.reals(Ls * Ns);
+        const double peak = cascade_peak(b, a, Ls, Ns, x, px, py);
+        ASSERT_GT(peak, 0.0);
+        ++cases;
+        if (cascade_within_limit(b.data(), a.data(), Ls, Ns, x.data(), N, px.data(), py.data(), 1 << 16)) {
+          ++cleared;
+          EXPECT_LE(peak, 1.0e9);
+        }
+        const float scale = static_cast<float>(1.5e9 / peak);
+        for (float& v : x) v *= scale;
+        for (float& v : px) v *= scale;
+        for (float& v : py) v *= scale;
+        const double scaled_peak = cascade_peak(b, a, Ls, Ns, x, px, py);
+        if (scaled_peak > 1.0e9) {
+          EXPECT_FALSE(cascade_within_limit(b.data(), a.data(), Ls, Ns, x.data(), N, px.data(),
+                                            py.data(), 1 << 16))
+              << "Ls=" << Ls << " rmax=" << rmax << " trial=" << trial << " peak=" << scaled_peak;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cleared, cases / 2);
+  // Never cleared: an unstable section, a NaN or an infinity in the record.
+  Vec b = {1.0f, 0.0f, 0.0f}, a = {-2.0f, 1.0f}, x(100, 1.0f), px(3, 0.0f), py(2, 0.0f);
+  EXPECT_FALSE(cascade_within_limit(b.data(), a.data(), 2, 1, x.data(), 100, px.data(), py.data(), 1 << 16));
+  a = {-1.0f, 0.5f};
+  EXPECT_TRUE(cascade_within_limit(b.data(), a.data(), 2, 1, x.data(), 100, px.data(), py.data(), 1 << 16));
+  x[50] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(cascade_within_limit(b.data(), a.data(), 2, 1, x.data(), 100, px.data(), py.data(), 1 << 16));
+  x[50] = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(cascade_within_limit(b.data(), a.data(), 2, 1, x.data(), 100, px.data(), py.data(), 1 << 16));
+}
+
+// Records scaled so that the cascade's true peak sits just below and just above the stop, on
+// resonant sections: whichever path runs, the result is the straightforward one.
+TEST(FastSections, CascadeNearTheStopFollowsTheDefinedOrder) {
+  ref::Rng rng(8);
+  for (double rmax : {0.9, 0.999}) {
+    for (int trial = 0; trial < 4; ++trial) {
+      constexpr int Ls = 2, Ns = 3, N = 3000;
+      Vec b, a;
+      random_sections(rng, Ls, Ns, rmax, b, a);
+      const Vec x0 = rng.reals(N), px0(3 * Ns, 0.0f), py0(2 * Ns, 0.0f);
+      const double peak = cascade_peak(b, a, Ls, Ns, x0, px0, py0);
+      for (double target : {1e8, 0.99e10, 1.01e10, 1e11}) {
+        SCOPED_TRACE(testing::Message() << "rmax=" << rmax << " trial=" << trial << " peak " << target);
+        Vec x = x0;
+        for (float& v : x) v *= static_cast<float>(target / peak);
+        check_cascade_split(b, a, Ls, Ns, x, trial * 700, px0, py0);
+      }
+    }
+  }
+}
+
+}  // namespace
