@@ -1,25 +1,11 @@
 // qvdrft: forward FFT of N real 64-bit samples into the packed half spectrum.
+//
+// As qvrfft in 64 bits: theta = (2*pi*k)/N with 2*pi rounded to double.
 #include <qvdsp/qv.hpp>
 
-#include "detail/fft_kernel.hpp"
+#include "detail/fft_fast.hpp"
 
 void qvdrft(double* x, int N) noexcept {
   namespace d = qv::detail;
-  if (N < 2 || !d::is_pow2(N)) return;
-  const int M = N / 2;
-
-  d::fft(x, M, -1);
-
-  x[N] = x[0];
-  x[N + 1] = x[1];
-
-  // theta = (2*pi*k)/N, 2*pi rounded to double and 2*pi*k a running sum in long double.
-  const double twopi = d::twopi_t<double>();
-  long double arc = 0.0L;
-  for (int k = 0; k <= N / 4; ++k) {
-    double c, s;
-    d::cis(arc / N, c, s);
-    d::rfft_split(x, M, k, c, s);
-    arc += twopi;
-  }
+  d::rfft_fast(x, N, d::twopi_t<double>(), 1.0 / N);
 }

@@ -1,0 +1,186 @@
+// Vectorised cosine/sine of the transforms' twiddle angles.
+//
+// The angles are t(k) = k*a*scale for consecutive integers k, with a a float or double
+// constant (pi, 2*pi, a step) and scale a power of two (1/m, 1/N). t is formed exactly,
+// as a double-double (k*a split into two exact products), reduced by whole quadrants
+// against a three-part pi/2, and the reduced argument r + y (|r| <= pi/4) goes through
+// the classic minimax kernels for sine and cosine. The results are within 1 ulp of the
+// correctly rounded double values; rounded to float they are within 1 ulp of the
+// correctly rounded float values. Every lane does the same operations, so a value does
+// not depend on the vector width nor on its position in the block.
+//
+// Valid for 0 <= t <= 3.2 and k < 2^21, which covers every angle of the FFT family.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+#define QV_AI inline __attribute__((always_inline))
+
+namespace qv::detail::simd {
+
+using v2d = double __attribute__((vector_size(16)));
+using v4d = double __attribute__((vector_size(32)));
+using v2l = long long __attribute__((vector_size(16)));
+using v4l = long long __attribute__((vector_size(32)));
+using v4f = float __attribute__((vector_size(16)));
+using v8f = float __attribute__((vector_size(32)));
+using v2f = float __attribute__((vector_size(8)));
+using v4i = int __attribute__((vector_size(16)));
+using v8i = int __attribute__((vector_size(32)));
+
+// Register sets: 16-byte vectors (SSE2 baseline, or any target) and 32-byte vectors
+// (functions compiled for AVX2).
+struct Narrow {
+  using D = v2d;  // doubles of the sine/cosine kernel
+  using DL = v2l;
+  using F = v4f;  // a vector of float complex values, interleaved
+  using FH = v2f; // as many floats as D has doubles
+  static constexpr int nd = 2;
+};
+struct Wide {
+  using D = v4d;
+  using DL = v4l;
+  using F = v8f;
+  using FH = v4f;
+  static constexpr int nd = 4;
+};
+
+template <class V> QV_AI V loadu(const void* p) noexcept {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class V> QV_AI void storeu(void* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+QV_AI v2d iota(v2d) noexcept { return v2d{0.0, 1.0}; }
+QV_AI v4d iota(v4d) noexcept { return v4d{0.0, 1.0, 2.0, 3.0}; }
+
+// (c0 s0 c1 s1 ...) from c and s: the low and the high half of the interleaving.
+QV_AI v2d zip_lo(v2d c, v2d s) noexcept { return __builtin_shuffle(c, s, v2l{0, 2}); }
+QV_AI v2d zip_hi(v2d c, v2d s) noexcept { return __builtin_shuffle(c, s, v2l{1, 3}); }
+QV_AI v4d zip_lo(v4d c, v4d s) noexcept { return __builtin_shuffle(c, s, v4l{0, 4, 1, 5}); }
+QV_AI v4d zip_hi(v4d c, v4d s) noexcept { return __builtin_shuffle(c, s, v4l{2, 6, 3, 7}); }
+
+// The top 26 significant bits of a (so that k*hi is exact for k < 2^21) and the rest.
+QV_AI void split26(double a, double& hi, double& lo) noexcept {
+  std::uint64_t u;
+  std::memcpy(&u, &a, sizeof u);
+  u &= ~((std::uint64_t(1) << 27) - 1);
+  std::memcpy(&hi, &u, sizeof hi);
+  lo = a - hi;
+}
+
+// cos and sin of t = (k0 + lane)*a*scale for one vector of lanes; sign (+1 or -1)
+// multiplies the sine, and a zero angle gives +0 for the sine whatever the sign.
+template <class D>
+QV_AI void cis_lanes(D kv, double ahi, double alo, double scale, double sign, D& c, D& s) noexcept {
+  // Angle as th + tl: k*ahi and k*alo are exact, their sum split exactly.
+  const D ph = kv * ahi, pl = kv * alo;
+  const D sh = ph + pl;
+  const D sl = pl - (sh - ph);
+  const D th = sh * scale, tl = sl * scale;
+
+  // Quadrant: 0 up to pi/4, 1 up to 3*pi/4, 2 beyond (t < pi + 2^-20).
+  const D q = -(__builtin_convertvector(th > 0x1.921fb54442d18p-1, D) +
+                __builtin_convertvector(th > 0x1.2d97c7f3321d2p+1, D));
+  constexpr double p1 = 1.57079632673412561417e+00;   // first 33 bits of pi/2
+  constexpr double p2 = 6.07710050630396597660e-11;   // next 33 bits
+  constexpr double p2t = 2.02226624879595063154e-21;  // pi/2 - p1 - p2
+  // th - q*p1 is exact (q*p1 exact, and th within a factor two of it when q > 0);
+  // z - q*p2 is split exactly into r0 + e0 (exact outright when z is as small as q*p2),
+  // so that angles next to pi/2 keep their full relative accuracy.
+  const D z = th - q * p1;
+  const D qp2 = q * p2;
+  const D r0 = z - qp2;
+  const D e0 = (z - r0) - qp2;
+  const D w = (tl + e0) - q * p2t;
+  const D r = r0 + w;
+  const D bb = r - r0;
+  const D y = (r0 - (r - bb)) + (w - bb);
+
+  // sin(r + y) and cos(r + y), |r| <= pi/4.
+  constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
+                   S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
+                   S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
+  constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
+                   C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
+                   C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
+  const D zz = r * r;
+  const D v = zz * r;
+  const D rs = S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)));
+  const D sn = r - ((zz * (0.5 * y - v * rs) - y) - v * S1);
+  const D w4 = zz * zz;
+  const D rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
+  const D hz = 0.5 * zz;
+  const D w1 = 1.0 - hz;
+  const D cs = w1 + (((1.0 - w1) - hz) + (zz * rc - r * y));
+
+  // Back to the quadrant: q = 0 (cs, sn), q = 1 (-sn, cs), q = 2 (-cs, -sn).
+  const auto q1 = q == 1.0, q2 = q == 2.0;
+  c = q1 ? -sn : (q2 ? -cs : cs);
+  const D s0 = q1 ? cs : (q2 ? -sn : sn);
+  s = s0 * sign + 0.0;
+}
+
+template <class T, class I>
+QV_AI void store_pairs(T* out, typename I::D c, typename I::D s) noexcept {
+  using D = typename I::D;
+  const D lo = zip_lo(c, s), hi = zip_hi(c, s);
+  if constexpr (sizeof(T) == sizeof(double)) {
+    storeu(out, lo);
+    storeu(out + I::nd, hi);
+  } else {
+    using FH = typename I::FH;
+    storeu(out, __builtin_convertvector(lo, FH));
+    storeu(out + I::nd, __builtin_convertvector(hi, FH));
+  }
+}
+
+// out[2i], out[2i+1] = cos, sign*sin of (k0 + i)*a*scale for i = 0 .. n-1.
+template <class T, class I>
+QV_AI void cis_block(T* out, int k0, int n, double a, double scale, double sign) noexcept {
+  using D = typename I::D;
+  constexpr int nd = I::nd;
+  double ahi, alo;
+  split26(a, ahi, alo);
+  D kv = iota(D{}) + static_cast<double>(k0);
+  int i = 0;
+  for (; i + nd <= n; i += nd) {
+    D c, s;
+    cis_lanes(kv, ahi, alo, scale, sign, c, s);
+    store_pairs<T, I>(out + 2 * i, c, s);
+    kv += static_cast<double>(nd);
+  }
+  if (i < n) {
+    D c, s;
+    cis_lanes(kv, ahi, alo, scale, sign, c, s);
+    T tmp[2 * nd];
+    store_pairs<T, I>(tmp, c, s);
+    std::memcpy(out + 2 * i, tmp, sizeof(T) * 2 * static_cast<std::size_t>(n - i));
+  }
+}
+
+}  // namespace qv::detail::simd
+
+namespace qv::detail {
+
+// One value of the same kernel: cos and sign*sin of k*a*scale, rounded to T.
+template <class T>
+inline void cis_exact(int k, double a, double scale, double sign, T& c, T& s) noexcept {
+  T tmp[2];
+  simd::cis_block<T, simd::Narrow>(tmp, k, 1, a, scale, sign);
+  c = tmp[0];
+  s = tmp[1];
+}
+
+}  // namespace qv::detail
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
