@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "detail/fft_kernel.hpp"
 #include "detail/fft_sincos.hpp"
@@ -93,32 +94,171 @@ template <class T> QV_AI void butterfly1(T* a, T* b, const T* w) noexcept {
   a[1] = a[1] + ti;
 }
 
-// Values per block of the first passes, and k per twiddle block of the later ones.
-constexpr int kBlock = 2048;
-constexpr int kTwBlock = 512;
-static_assert(3 * kTwBlock <= kBlock - 1, "later passes' twiddles share the stack block");
+// Values per block of the first passes (8 KiB of data) and k per twiddle block of the
+// later ones. The stack holds the block's twiddles (8 KiB plain, 16 KiB packed) and, for
+// transforms of one block, a copy of the input (8 KiB).
+template <class T> constexpr int kBlock = 8192 / (2 * static_cast<int>(sizeof(T)));
+template <class T> constexpr int kTwBlock = kBlock<T> / 4;
 
-// Bit-reversal reordering by the reversed counter of the straightforward order.
+// Bit-reversal reordering: the same swaps as the reversed counter of the straightforward
+// order, found without a data-dependent branch. With N = 2^lg, lg = 2h + o (o = 0 or 1),
+// an index is i = (a, c, b): a its top h bits, c the middle bit when o = 1, b its low h
+// bits; rev(i) = (rev(b), c, rev(a)). So rev(i) > i exactly when rev(b) > a, and each pair
+// is swapped once by running a over 0 .. rev(b)-1 for every b.
+template <class T> QV_AI void swap_pair(T* x, unsigned i, unsigned j) noexcept {
+  using P = typename std::conditional<sizeof(T) == 4, unsigned long long, v2d>::type;
+  P* xp = reinterpret_cast<P*>(x);
+  P a, b;
+  std::memcpy(&a, xp + i, sizeof a);
+  std::memcpy(&b, xp + j, sizeof b);
+  std::memcpy(xp + i, &b, sizeof b);
+  std::memcpy(xp + j, &a, sizeof a);
+}
+
+QV_AI unsigned reverse_bits(unsigned v, int bits) noexcept {
+  unsigned r = 0;
+  for (int i = 0; i < bits; ++i) r |= ((v >> i) & 1u) << (bits - 1 - i);
+  return r;
+}
+
 template <class T> QV_AI void bit_reverse(T* x, int N) noexcept {
-  int j = 0;
-  for (int i = 1; i < N; ++i) {
-    int m = N / 2;
-    while (j + m >= N) m /= 2;
-    j = j % m + m;
-    if (j > i) {
-      T* a = x + 2 * static_cast<std::ptrdiff_t>(i);
-      T* b = x + 2 * static_cast<std::ptrdiff_t>(j);
-      const T re = a[0], im = a[1];
-      a[0] = b[0];
-      a[1] = b[1];
-      b[0] = re;
-      b[1] = im;
+  const int lg = __builtin_ctz(static_cast<unsigned>(N));
+  const int h = lg / 2, o = lg & 1;
+  const unsigned nb = 1u << h;
+  for (unsigned b = 0; b < nb; ++b) {
+    const unsigned rb = reverse_bits(b, h);
+    unsigned ra = 0;  // rev(a), advanced by flipping, reversed, the bits that change in a
+    for (unsigned a = 0; a < rb; ++a) {
+      if (a != 0) {
+        const int t = __builtin_ctz(a) + 1;
+        ra ^= ((1u << t) - 1u) << (h - t);
+      }
+      for (int c = 0; c <= o; ++c) {
+        const unsigned mid = static_cast<unsigned>(c) << h;
+        swap_pair(x, (a << (h + o)) | mid | b, (rb << (h + o)) | mid | ra);
+      }
     }
   }
 }
 
-// Pass m over n consecutive complex values (n a multiple of 2m), twiddles w[0 .. m-1].
-template <class T, class I> QV_AI void pass(T* x, int n, int m, const T* w) noexcept {
+// The same reordering by tiles, for N >= 64: with a = (a1, a0) (a1 its top 3 bits) and
+// b = (b1, b0) (b0 its low 3 bits), the 64 indices of fixed (a0, c, b1) form a tile of 8
+// rows (a1, stride N/8) of 8 consecutive values (b0), and rev maps it onto the tile
+// (rev(b1), c, rev(a0)), element (a1, b0) to (rev3(b0), rev3(a1)). Each pair of tiles is
+// read into registers/stack and written back exchanged, so memory is touched a row at a
+// time instead of one scattered value at a time.
+template <class T> QV_AI void bit_reverse_tiles(T* x, int N) noexcept {
+  using P = typename std::conditional<sizeof(T) == 4, unsigned long long, v2d>::type;
+  constexpr unsigned rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int lg = __builtin_ctz(static_cast<unsigned>(N));
+  const int h = lg / 2, o = lg & 1, hb = h - 3;
+  const std::ptrdiff_t S = N / 8;
+  const unsigned nt = 1u << hb;
+  P* xp = reinterpret_cast<P*>(x);
+  const auto exchange = [&](P* dst, const P* src) {  // dst(rev3(b0), rev3(a1)) = src(a1, b0)
+    for (int r = 0; r < 8; ++r) {
+      P row[8];
+      #pragma GCC unroll 8
+      for (int s2 = 0; s2 < 8; ++s2) row[s2] = src[rev3[s2] * 8 + rev3[r]];
+      std::memcpy(dst + r * S, row, sizeof row);
+    }
+  };
+  for (unsigned a0 = 0; a0 < nt; ++a0) {
+    const unsigned ra0 = reverse_bits(a0, hb);
+    for (unsigned b1 = 0; b1 < nt; ++b1) {
+      const unsigned rb1 = reverse_bits(b1, hb);
+      if (a0 > rb1) continue;  // exchanged from the partner tile
+      for (int c = 0; c <= o; ++c) {
+        const unsigned mid = static_cast<unsigned>(c) << h;
+        P* ti = xp + ((a0 << (h + o)) | mid | (b1 << 3));
+        P* tj = xp + ((rb1 << (h + o)) | mid | (ra0 << 3));
+        P A[64], B[64];
+        for (int r = 0; r < 8; ++r) std::memcpy(A + 8 * r, ti + r * S, 8 * sizeof(P));
+        if (ti == tj) {
+          exchange(ti, A);
+        } else {
+          for (int r = 0; r < 8; ++r) std::memcpy(B + 8 * r, tj + r * S, 8 * sizeof(P));
+          exchange(tj, A);
+          exchange(ti, B);
+        }
+      }
+    }
+  }
+}
+
+// Twiddles in packed form: a group of cw twiddles (one vector's worth) as two vectors,
+// WR = (wr, wr) and WI = (-wi, wi) per complex value, so that a butterfly needs no shuffle
+// of its twiddle: t = b*WR + swap(b)*WI gives tr = wr*br + (-wi)*bi = wr*br - wi*bi and
+// ti = wr*bi + wi*br, the very operations of the straightforward order. Group g of a
+// packed table sits at 4*cw*g, i.e. twiddle k (a multiple of cw) at 4k.
+template <class V> QV_AI void butterfly_p(V& a, V& b, V wr, V wi) noexcept {
+  const V t = b * wr + swap_ri(b) * wi;
+  b = a - t;
+  a = a + t;
+}
+
+// Plain twiddles w[0 .. n-1] (n a multiple of cw) into packed form.
+template <class T, class I> QV_AI void pack(T* out, const T* w, int n) noexcept {
+  using C = CVec<T, I>;
+  using V = typename C::V;
+  for (int k = 0; k < n; k += C::cw) {
+    const V v = loadu<V>(w + 2 * k);
+    storeu(out + 4 * k, dup_re(v));
+    storeu(out + 4 * k + 2 * C::cw, neg_re(dup_im(v)));
+  }
+}
+
+// Packed twiddles of pass m from those of pass 2m: pass m's twiddle k is pass 2m's 2k,
+// so each group is the even values of two groups.
+template <class T, class I> QV_AI void subsample_packed(T* dst, const T* src, int m) noexcept {
+  using C = CVec<T, I>;
+  using V = typename C::V;
+  constexpr int cw = C::cw;
+  for (int k = 0; k < m; k += cw) {
+    for (int part = 0; part < 2; ++part) {  // WR, then WI
+      const V a = loadu<V>(src + 8 * k + 2 * cw * part);
+      const V b = loadu<V>(src + 8 * k + 4 * cw + 2 * cw * part);
+      V e;
+      if constexpr (sizeof(T) == sizeof(float) && cw == 4) {
+        e = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<v4d>(a), reinterpret_cast<v4d>(b), v4l{0, 2, 4, 6}));
+      } else if constexpr (sizeof(T) == sizeof(float)) {
+        e = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), v2l{0, 2}));
+      } else if constexpr (cw == 2) {
+        e = __builtin_shuffle(a, b, v4l{0, 1, 4, 5});
+      } else {
+        e = a;
+      }
+      storeu(dst + 4 * k + 2 * cw * part, e);
+    }
+  }
+}
+
+// Plain twiddle k of a packed table.
+template <class T, class I> QV_AI void unpack1(T* w, const T* packed, int k) noexcept {
+  constexpr int cw = CVec<T, I>::cw;
+  const int j = k % cw;
+  const T* g = packed + 4 * (k - j);
+  w[0] = g[2 * j];
+  w[1] = g[2 * cw + 2 * j + 1];
+}
+
+// Packed twiddles of k = k0 .. k0+n-1 at angles k*a*scale (n a multiple of cw); tmp has
+// room for n plain values.
+template <class T, class I>
+QV_AI void cis_packed(T* out, T* tmp, int k0, int n, double a, double scale, double sign) noexcept {
+  if constexpr (sizeof(T) == sizeof(float)) {
+    (void)tmp;
+    cis_block_packed<I>(out, k0, n, a, scale, sign);
+  } else {
+    cis_block<T, I>(tmp, k0, n, a, scale, sign);
+    pack<T, I>(out, tmp, n);
+  }
+}
+
+// Pass m over n consecutive complex values (n a multiple of 2m): for m below the vector
+// width with plain twiddles w, otherwise with packed twiddles pw.
+template <class T, class I>
+QV_AI void pass(T* x, int n, int m, const T* w, const T* pw) noexcept {
   using C = CVec<T, I>;
   using V = typename C::V;
   if (m < C::cw) {
@@ -134,89 +274,309 @@ template <class T, class I> QV_AI void pass(T* x, int n, int m, const T* w) noex
     T* xb = xa + 2 * static_cast<std::ptrdiff_t>(m);
     for (int k = 0; k < m; k += C::cw) {
       V a = loadu<V>(xa + 2 * k), b = loadu<V>(xb + 2 * k);
-      butterfly(a, b, loadu<V>(w + 2 * k));
+      butterfly_p(a, b, loadu<V>(pw + 4 * k), loadu<V>(pw + 4 * k + 2 * C::cw));
       storeu(xa + 2 * k, a);
       storeu(xb + 2 * k, b);
     }
   }
 }
 
+// Passes m and 2m together on the groups x(i), x(i+m), x(i+2m), x(i+3m), k = i mod m:
+// pass m with twiddle k on both pairs, then pass 2m with its twiddles k and k+m (packed
+// tables p1, p2, p3). The same butterflies on the same values as the two passes one
+// after the other. Groups of 4m values start at x and every `gs` values, `ng` of them;
+// k runs over 0 .. nk-1 (a multiple of the vector width, nk <= m).
+template <class T, class I>
+QV_AI void pass_pair(T* x, int m, int nk, int gs, int ng, const T* p1, const T* p2,
+                     const T* p3) noexcept {
+  using C = CVec<T, I>;
+  using V = typename C::V;
+  constexpr int h = 2 * C::cw;  // offset of WI in a packed group
+  const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  for (int g = 0; g < ng; ++g) {
+    T* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
+    for (int k = 0; k < nk; k += C::cw) {
+      T* p = x0 + 2 * k;
+      V a0 = loadu<V>(p), a1 = loadu<V>(p + sm), a2 = loadu<V>(p + 2 * sm),
+        a3 = loadu<V>(p + 3 * sm);
+      const V ur = loadu<V>(p1 + 4 * k), ui = loadu<V>(p1 + 4 * k + h);
+      butterfly_p(a0, a1, ur, ui);
+      butterfly_p(a2, a3, ur, ui);
+      butterfly_p(a0, a2, loadu<V>(p2 + 4 * k), loadu<V>(p2 + 4 * k + h));
+      butterfly_p(a1, a3, loadu<V>(p3 + 4 * k), loadu<V>(p3 + 4 * k + h));
+      storeu(p, a0);
+      storeu(p + sm, a1);
+      storeu(p + 2 * sm, a2);
+      storeu(p + 3 * sm, a3);
+    }
+  }
+}
+
+// The passes m = 1 and m = 2 on 32-byte vectors of four float complex values, eight values
+// at a time, with the lanes regrouped so that each butterfly has its two operands in the
+// same lane of two vectors. w1 is pass 1's twiddle, w2 pass 2's two.
+QV_AI void first_passes_f4(float* x, int n, const float* w1, const float* w2) noexcept {
+  using U = v4d;  // one complex float per 64-bit lane
+  using UL = v4l;
+  float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
+  float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
+  const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
+  for (int i = 0; i < n; i += 8) {
+    float* p = x + 2 * static_cast<std::ptrdiff_t>(i);
+    const U v0 = loadu<U>(p), v1 = loadu<U>(p + 8);
+    // m = 1: pairs (0,1) (2,3) (4,5) (6,7).
+    v8f a = reinterpret_cast<v8f>(__builtin_shuffle(v0, v1, UL{0, 2, 4, 6}));
+    v8f b = reinterpret_cast<v8f>(__builtin_shuffle(v0, v1, UL{1, 3, 5, 7}));
+    butterfly(a, b, W1);
+    // m = 2: pairs (0,2) (1,3) (4,6) (5,7); a holds 0 2 4 6, b holds 1 3 5 7.
+    const U ua = reinterpret_cast<U>(a), ub = reinterpret_cast<U>(b);
+    v8f c = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{0, 4, 2, 6}));
+    v8f d = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{1, 5, 3, 7}));
+    butterfly(c, d, W2);
+    // c holds 0 1 4 5, d holds 2 3 6 7.
+    const U uc = reinterpret_cast<U>(c), ud = reinterpret_cast<U>(d);
+    storeu(p, __builtin_shuffle(uc, ud, UL{0, 1, 4, 5}));
+    storeu(p + 8, __builtin_shuffle(uc, ud, UL{2, 3, 6, 7}));
+  }
+}
+
+// The pass m = 1 on vectors of two complex values (16-byte float or 32-byte double).
+template <class T, class V>
+QV_AI void first_pass_2(T* x, int n, const T* w1) noexcept {
+  static_assert(sizeof(V) == 4 * sizeof(T), "two complex values per vector");
+  T t1[4] = {w1[0], w1[1], w1[0], w1[1]};
+  const V W1 = loadu<V>(t1);
+  for (int i = 0; i < n; i += 4) {
+    T* p = x + 2 * static_cast<std::ptrdiff_t>(i);
+    const V v0 = loadu<V>(p), v1 = loadu<V>(p + 4);
+    V a, b;
+    if constexpr (sizeof(T) == sizeof(float)) {
+      using U = v2d;
+      using UL = v2l;
+      a = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<U>(v0), reinterpret_cast<U>(v1), UL{0, 2}));
+      b = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<U>(v0), reinterpret_cast<U>(v1), UL{1, 3}));
+    } else {
+      a = __builtin_shuffle(v0, v1, v4l{0, 1, 4, 5});
+      b = __builtin_shuffle(v0, v1, v4l{2, 3, 6, 7});
+    }
+    butterfly(a, b, W1);
+    if constexpr (sizeof(T) == sizeof(float)) {
+      using U = v2d;
+      using UL = v2l;
+      storeu(p, __builtin_shuffle(reinterpret_cast<U>(a), reinterpret_cast<U>(b), UL{0, 2}));
+      storeu(p + 4, __builtin_shuffle(reinterpret_cast<U>(a), reinterpret_cast<U>(b), UL{1, 3}));
+    } else {
+      storeu(p, __builtin_shuffle(a, b, v4l{0, 1, 4, 5}));
+      storeu(p + 4, __builtin_shuffle(a, b, v4l{2, 3, 6, 7}));
+    }
+  }
+}
+
+// Transforms of one block skip the in-place swaps: the input is copied to a stack block and the first pass reads its operands straight from their
+// bit-reversed places there, src(rev(i)), writing the pass's results in order. The values
+// and the butterflies are those of the reordering followed by the pass.
+// rev(i) in `bits` bits, i advanced by one from the previous call's value.
+struct RevCounter {
+  unsigned r = 0;
+  int bits;
+  explicit RevCounter(int b) noexcept : bits(b) {}
+  QV_AI void next(unsigned i) noexcept {  // i: the new index, >= 1
+    const int t = __builtin_ctz(i) + 1;
+    r ^= ((1u << t) - 1u) << (bits - t);
+  }
+};
+
+template <class P> QV_AI P load1(const void* p, unsigned i) noexcept {
+  P v;
+  std::memcpy(&v, static_cast<const char*>(p) + static_cast<std::size_t>(i) * sizeof(P), sizeof v);
+  return v;
+}
+
+// first_passes_f4 reading from src in bit-reversed order; N >= 8.
+QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float* w1,
+                                  const float* w2) noexcept {
+  using U = v4d;
+  using UL = v4l;
+  using P = long long;
+  float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
+  float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
+  const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
+  const unsigned st = static_cast<unsigned>(N) / 8;
+  RevCounter rc(__builtin_ctz(st));
+  for (unsigned q = 0; q < st; ++q) {
+    if (q != 0) rc.next(q);
+    const unsigned r = rc.r;
+    // Outputs 8q+t come from src(r + rev3(t)*st): rev3 = 0 4 2 6 1 5 3 7.
+    v8f a = reinterpret_cast<v8f>(UL{load1<P>(src, r), load1<P>(src, r + 2 * st),
+                                     load1<P>(src, r + st), load1<P>(src, r + 3 * st)});
+    v8f b = reinterpret_cast<v8f>(UL{load1<P>(src, r + 4 * st), load1<P>(src, r + 6 * st),
+                                     load1<P>(src, r + 5 * st), load1<P>(src, r + 7 * st)});
+    butterfly(a, b, W1);
+    const U ua = reinterpret_cast<U>(a), ub = reinterpret_cast<U>(b);
+    v8f c = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{0, 4, 2, 6}));
+    v8f d = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{1, 5, 3, 7}));
+    butterfly(c, d, W2);
+    const U uc = reinterpret_cast<U>(c), ud = reinterpret_cast<U>(d);
+    float* p = x + 16 * static_cast<std::ptrdiff_t>(q);
+    storeu(p, __builtin_shuffle(uc, ud, UL{0, 1, 4, 5}));
+    storeu(p + 8, __builtin_shuffle(uc, ud, UL{2, 3, 6, 7}));
+  }
+}
+
+// first_pass_2 reading from src in bit-reversed order; N >= 4.
+template <class T, class V>
+QV_AI void first_pass_2_gather(T* x, const T* src, int N, const T* w1) noexcept {
+  T t1[4] = {w1[0], w1[1], w1[0], w1[1]};
+  const V W1 = loadu<V>(t1);
+  constexpr std::size_t half = sizeof(V) / 2;  // one complex value
+  const unsigned st = static_cast<unsigned>(N) / 4;
+  RevCounter rc(__builtin_ctz(st));
+  for (unsigned q = 0; q < st; ++q) {
+    if (q != 0) rc.next(q);
+    const unsigned r = rc.r;
+    // Outputs 4q+t come from src(r + rev2(t)*st): rev2 = 0 2 1 3.
+    unsigned char ba[sizeof(V)], bb[sizeof(V)];
+    const unsigned char* s0 = reinterpret_cast<const unsigned char*>(src);
+    std::memcpy(ba, s0 + half * r, half);
+    std::memcpy(ba + half, s0 + half * (r + st), half);
+    std::memcpy(bb, s0 + half * (r + 2 * st), half);
+    std::memcpy(bb + half, s0 + half * (r + 3 * st), half);
+    V a = loadu<V>(ba), b = loadu<V>(bb);
+    butterfly(a, b, W1);
+    T* p = x + 8 * static_cast<std::ptrdiff_t>(q);
+    if constexpr (sizeof(T) == sizeof(float)) {
+      using U = v2d;
+      using UL = v2l;
+      storeu(p, __builtin_shuffle(reinterpret_cast<U>(a), reinterpret_cast<U>(b), UL{0, 2}));
+      storeu(p + 4, __builtin_shuffle(reinterpret_cast<U>(a), reinterpret_cast<U>(b), UL{1, 3}));
+    } else {
+      storeu(p, __builtin_shuffle(a, b, v4l{0, 1, 4, 5}));
+      storeu(p + 4, __builtin_shuffle(a, b, v4l{2, 3, 6, 7}));
+    }
+  }
+}
+
+// The passes m = 1 .. L/2 over one block of L values (L >= 8): plain twiddles of pass m
+// at tab[2(m-1)], packed ones (m >= cw) at ptab[4(m - cw)]. The passes below the vector
+// width fused, then pairs of passes. With src, the first pass reads its operands from
+// src in bit-reversed order.
+template <class T, class I>
+QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src) noexcept {
+  using C = CVec<T, I>;
+  using V = typename C::V;
+  constexpr int cw = C::cw;
+  int m = 1;
+  if constexpr (cw == 4) {
+    if (src)
+      first_passes_f4_gather(xb, src, L, tab, tab + 2);
+    else
+      first_passes_f4(xb, L, tab, tab + 2);
+    m = 4;
+  } else if constexpr (cw == 2) {
+    if (src)
+      first_pass_2_gather<T, V>(xb, src, L, tab);
+    else
+      first_pass_2<T, V>(xb, L, tab);
+    m = 2;
+  } else {
+    if (src) {
+      RevCounter rc(__builtin_ctz(static_cast<unsigned>(L)));
+      for (unsigned i = 0; i < static_cast<unsigned>(L); ++i) {
+        if (i != 0) rc.next(i);
+        std::memcpy(xb + 2 * static_cast<std::ptrdiff_t>(i), src + 2 * static_cast<std::ptrdiff_t>(rc.r),
+                    2 * sizeof(T));
+      }
+    }
+  }
+  for (; 2 * m < L; m *= 4) {
+    const T* p2 = ptab + 4 * (2 * m - cw);
+    pass_pair<T, I>(xb, m, m, 4 * m, L / (4 * m), ptab + 4 * (m - cw), p2, p2 + 4 * m);
+  }
+  if (m < L) pass<T, I>(xb, L, m, tab + 2 * (m - 1), ptab + 4 * (m - cw));
+}
+
 template <class T, class I>
 QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   using C = CVec<T, I>;
   using V = typename C::V;
+  constexpr int cw = C::cw;
+  constexpr int LB = kBlock<T>;
+  constexpr int TB = kTwBlock<T>;
   if (!is_pow2(N) || N == 1) return;
   if (isign != 1 && isign != -1) {
     fft(x, N, isign);
     return;
   }
-  bit_reverse(x, N);
+  const bool gather = N >= 8 && N <= LB;
+  if (!gather) {
+    if (N >= 64)
+      bit_reverse_tiles(x, N);
+    else
+      bit_reverse(x, N);
+  }
 
   const double api = static_cast<double>(pi_t<T>());  // |isign*pi| rounded to T
   const double sign = isign;
-  alignas(64) T tab[2 * (kBlock - 1)];
+  alignas(64) T tab[2 * LB];
+  alignas(64) T ptab[4 * LB];
 
   // First passes, m = 1 .. L/2, block by block. Pass m's twiddles at tab[2(m-1)]:
   // the largest pass's computed, the others every (L/2)/m-th of those.
-  const int L = N < kBlock ? N : kBlock;
+  const int L = N < LB ? N : LB;
   const int top = L / 2;
-  T* wt = tab + 2 * (top - 1);
-  cis_block<T, I>(wt, 0, top, api, 1.0 / top, sign);
-  for (int m = top / 2; m >= 1; m /= 2) {
-    T* w = tab + 2 * (m - 1);
-    const int r = top / m;
-    for (int k = 0; k < m; ++k) {
-      w[2 * k] = wt[2 * k * r];
-      w[2 * k + 1] = wt[2 * k * r + 1];
-    }
+  if (L < 8) {
+    cis_block<T, I>(tab + 2 * (top - 1), 0, top, api, 1.0 / top, sign);
+    if (top == 2) std::memcpy(tab, tab + 2, 2 * sizeof(T));
+    for (int m = 1; m < L; m *= 2)  // N = 2 or 4: one butterfly at a time
+      for (int g = 0; g < L; g += 2 * m)
+        for (int k = 0; k < m; ++k) {
+          T* a = x + 2 * (g + k);
+          butterfly1(a, a + 2 * m, tab + 2 * (m - 1) + 2 * k);
+        }
+    return;
   }
-  for (int b = 0; b < N; b += L) {
-    T* xb = x + 2 * static_cast<std::ptrdiff_t>(b);
-    for (int m = 1; m < L; m *= 2) pass<T, I>(xb, L, m, tab + 2 * (m - 1));
+  // The largest pass's twiddles computed, packed at ptab[4(top - cw)]; every smaller pass's
+  // taken from the next larger one; the passes below the vector width also plain, at
+  // tab[2(m-1)].
+  cis_packed<T, I>(ptab + 4 * (top - cw), tab, 0, top, api, 1.0 / top, sign);
+  for (int m = top / 2; m >= cw; m /= 2) subsample_packed<T, I>(ptab + 4 * (m - cw), ptab + 4 * (2 * m - cw), m);
+  for (int m = 1; m < cw; m *= 2)
+    for (int k = 0; k < m; ++k) unpack1<T, I>(tab + 2 * (m - 1) + 2 * k, ptab + 4 * (top - cw), k * (top / m));
+  if (gather) {
+    alignas(64) T src[2 * LB];
+    std::memcpy(src, x, 2 * sizeof(T) * static_cast<std::size_t>(N));
+    block_passes<T, I>(x, N, tab, ptab, src);
+    return;
   }
+  for (int b = 0; b < N; b += L)
+    block_passes<T, I>(x + 2 * static_cast<std::ptrdiff_t>(b), L, tab, ptab, nullptr);
 
-  // Later passes, m >= L (a multiple of kTwBlock): two at a time while two remain.
-  T* w1 = tab;
-  T* w2 = tab + 2 * kTwBlock;
-  T* w3 = tab + 4 * kTwBlock;
+  // Later passes, m >= L (a multiple of TB): two at a time while two remain, their
+  // twiddles computed per block of TB values of k into tab and packed into ptab.
+  T* q1 = ptab;
+  T* q2 = ptab + 4 * TB;
+  T* q3 = ptab + 8 * TB;
   int m = L;
   while (m < N) {
-    const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
     if (2 * m < N) {
-      // Passes m and 2m on the groups x(i), x(i+m), x(i+2m), x(i+3m), k = i mod m:
-      // pass m with twiddle k on both pairs, then pass 2m with twiddles k and k + m.
-      for (int k0 = 0; k0 < m; k0 += kTwBlock) {
-        cis_block<T, I>(w1, k0, kTwBlock, api, 1.0 / m, sign);
-        cis_block<T, I>(w2, k0, kTwBlock, api, 0.5 / m, sign);
-        cis_block<T, I>(w3, k0 + m, kTwBlock, api, 0.5 / m, sign);
-        for (int g = 0; g < N; g += 4 * m) {
-          T* x0 = x + 2 * (static_cast<std::ptrdiff_t>(g) + k0);
-          for (int k = 0; k < kTwBlock; k += C::cw) {
-            T* p = x0 + 2 * k;
-            V a0 = loadu<V>(p), a1 = loadu<V>(p + sm), a2 = loadu<V>(p + 2 * sm),
-              a3 = loadu<V>(p + 3 * sm);
-            const V u = loadu<V>(w1 + 2 * k);
-            butterfly(a0, a1, u);
-            butterfly(a2, a3, u);
-            butterfly(a0, a2, loadu<V>(w2 + 2 * k));
-            butterfly(a1, a3, loadu<V>(w3 + 2 * k));
-            storeu(p, a0);
-            storeu(p + sm, a1);
-            storeu(p + 2 * sm, a2);
-            storeu(p + 3 * sm, a3);
-          }
-        }
+      for (int k0 = 0; k0 < m; k0 += TB) {
+        cis_packed<T, I>(q1, tab, k0, TB, api, 1.0 / m, sign);
+        cis_packed<T, I>(q2, tab, k0, TB, api, 0.5 / m, sign);
+        cis_packed<T, I>(q3, tab, k0 + m, TB, api, 0.5 / m, sign);
+        pass_pair<T, I>(x + 2 * static_cast<std::ptrdiff_t>(k0), m, TB, 4 * m, N / (4 * m),
+                        q1, q2, q3);
       }
       m *= 4;
     } else {
-      for (int k0 = 0; k0 < m; k0 += kTwBlock) {
-        cis_block<T, I>(w1, k0, kTwBlock, api, 1.0 / m, sign);
+      const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+      for (int k0 = 0; k0 < m; k0 += TB) {
+        cis_packed<T, I>(q1, tab, k0, TB, api, 1.0 / m, sign);
         for (int g = 0; g < N; g += 2 * m) {
           T* x0 = x + 2 * (static_cast<std::ptrdiff_t>(g) + k0);
-          for (int k = 0; k < kTwBlock; k += C::cw) {
+          for (int k = 0; k < TB; k += cw) {
             T* p = x0 + 2 * k;
             V a = loadu<V>(p), b = loadu<V>(p + sm);
-            butterfly(a, b, loadu<V>(w1 + 2 * k));
+            butterfly_p(a, b, loadu<V>(q1 + 4 * k), loadu<V>(q1 + 4 * k + 2 * cw));
             storeu(p, a);
             storeu(p + sm, b);
           }
@@ -232,9 +592,9 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
 template <class T, class I>
 QV_AI void rfft_split_all(T* x, int N, double a, double scale) noexcept {
   const int M = N / 2, last = N / 4;
-  alignas(64) T cs[2 * kTwBlock];
-  for (int k0 = 0; k0 <= last; k0 += kTwBlock) {
-    const int n = last - k0 + 1 < kTwBlock ? last - k0 + 1 : kTwBlock;
+  alignas(64) T cs[2 * kTwBlock<T>];
+  for (int k0 = 0; k0 <= last; k0 += kTwBlock<T>) {
+    const int n = last - k0 + 1 < kTwBlock<T> ? last - k0 + 1 : kTwBlock<T>;
     cis_block<T, I>(cs, k0, n, a, scale, 1.0);
     for (int i = 0; i < n; ++i) rfft_split(x, M, k0 + i, cs[2 * i], cs[2 * i + 1]);
   }
@@ -244,9 +604,9 @@ QV_AI void rfft_split_all(T* x, int N, double a, double scale) noexcept {
 template <class T, class I>
 QV_AI void ifft_merge_all(T* x, int N, double a, double scale) noexcept {
   const int M = N / 2, last = N / 4;
-  alignas(64) T cs[2 * kTwBlock];
-  for (int k0 = 0; k0 <= last; k0 += kTwBlock) {
-    const int n = last - k0 + 1 < kTwBlock ? last - k0 + 1 : kTwBlock;
+  alignas(64) T cs[2 * kTwBlock<T>];
+  for (int k0 = 0; k0 <= last; k0 += kTwBlock<T>) {
+    const int n = last - k0 + 1 < kTwBlock<T> ? last - k0 + 1 : kTwBlock<T>;
     cis_block<T, I>(cs, k0, n, a, scale, 1.0);
     for (int i = 0; i < n; ++i) ifft_merge(x, M, k0 + i, cs[2 * i], cs[2 * i + 1]);
   }

@@ -1,15 +1,23 @@
 // Vectorised cosine/sine of the transforms' twiddle angles.
 //
 // The angles are t(k) = k*a*scale for consecutive integers k, with a a float or double
-// constant (pi, 2*pi, a step) and scale a power of two (1/m, 1/N). t is formed exactly,
-// as a double-double (k*a split into two exact products), reduced by whole quadrants
-// against a three-part pi/2, and the reduced argument r + y (|r| <= pi/4) goes through
-// the classic minimax kernels for sine and cosine. The results are within 1 ulp of the
-// correctly rounded double values; rounded to float they are within 1 ulp of the
-// correctly rounded float values. Every lane does the same operations, so a value does
-// not depend on the vector width nor on its position in the block.
+// constant (pi, 2*pi) and scale a power of two (1/m, 1/N).
 //
-// Valid for 0 <= t <= 3.2 and k < 2^21, which covers every angle of the FFT family.
+// For double results, t is formed exactly as a double-double (k*a split into two exact
+// products), reduced by whole quadrants against a three-part pi/2, and the reduced
+// argument r + y (|r| <= pi/4) goes through the classic minimax kernels for sine and
+// cosine: within 1 ulp of the correctly rounded double values.
+//
+// For float results, t is the double nearest k*a*scale (the very angle the straightforward
+// order passes to the double cosine and sine), reduced against a two-part pi/2 and put
+// through the same kernels without the tail term: the double values are within about
+// 1 ulp (double) of the true ones, so rounded to float they are the correctly rounded
+// values except in the rare cases within that distance of a rounding midpoint, and never
+// more than 1 ulp (float) away.
+//
+// Every lane does the same operations, so a value does not depend on the vector width nor
+// on its position in the block. Valid for 0 <= t <= 3.2 and k < 2^21, which covers every
+// angle of the FFT family.
 #pragma once
 
 #include <cstdint>
@@ -87,8 +95,8 @@ QV_AI void cis_lanes(D kv, double ahi, double alo, double scale, double sign, D&
   const D th = sh * scale, tl = sl * scale;
 
   // Quadrant: 0 up to pi/4, 1 up to 3*pi/4, 2 beyond (t < pi + 2^-20).
-  const D q = -(__builtin_convertvector(th > 0x1.921fb54442d18p-1, D) +
-                __builtin_convertvector(th > 0x1.2d97c7f3321d2p+1, D));
+  const D zero = D{} + 0.0, one = zero + 1.0;
+  const D q = (th > 0x1.921fb54442d18p-1 ? one : zero) + (th > 0x1.2d97c7f3321d2p+1 ? one : zero);
   constexpr double p1 = 1.57079632673412561417e+00;   // first 33 bits of pi/2
   constexpr double p2 = 6.07710050630396597660e-11;   // next 33 bits
   constexpr double p2t = 2.02226624879595063154e-21;  // pi/2 - p1 - p2
@@ -128,6 +136,35 @@ QV_AI void cis_lanes(D kv, double ahi, double alo, double scale, double sign, D&
   s = s0 * sign + 0.0;
 }
 
+// The float-target kernel: cos and sin of t = (k0 + lane)*(a*scale) in double.
+template <class D>
+QV_AI void cis_lanes_f(D kv, double step, double sign, D& c, D& s) noexcept {
+  const D th = kv * step;
+  const D zero = D{} + 0.0, one = zero + 1.0;
+  const D q = (th > 0x1.921fb54442d18p-1 ? one : zero) + (th > 0x1.2d97c7f3321d2p+1 ? one : zero);
+  constexpr double p1 = 1.57079632673412561417e+00;  // first 33 bits of pi/2
+  constexpr double p2 = 6.07710050650619224932e-11;  // pi/2 - p1
+  const D r = (th - q * p1) - q * p2;
+  constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
+                   S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
+                   S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
+  constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
+                   C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
+                   C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
+  const D zz = r * r;
+  const D v = zz * r;
+  const D sn = r + v * (S1 + zz * (S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)))));
+  const D w4 = zz * zz;
+  const D rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
+  const D hz = 0.5 * zz;
+  const D w1 = 1.0 - hz;
+  const D cs = w1 + (((1.0 - w1) - hz) + zz * rc);
+  const auto q1 = q == 1.0, q2 = q == 2.0;
+  c = q1 ? -sn : (q2 ? -cs : cs);
+  const D s0 = q1 ? cs : (q2 ? -sn : sn);
+  s = s0 * sign + 0.0;
+}
+
 template <class T, class I>
 QV_AI void store_pairs(T* out, typename I::D c, typename I::D s) noexcept {
   using D = typename I::D;
@@ -142,27 +179,98 @@ QV_AI void store_pairs(T* out, typename I::D c, typename I::D s) noexcept {
   }
 }
 
+// One group of nd float values in packed form: (c0 c0 c1 c1 ...), (-s0 s0 -s1 s1 ...).
+template <class I>
+QV_AI void store_packed(float* out, typename I::D c, typename I::D s) noexcept {
+  using FH = typename I::FH;
+  using F = typename I::F;
+  const FH cf = __builtin_convertvector(c, FH), sf = __builtin_convertvector(s, FH);
+  F wr, wi;
+  if constexpr (I::nd == 4) {
+    wr = __builtin_shufflevector(cf, cf, 0, 0, 1, 1, 2, 2, 3, 3);
+    wi = __builtin_shufflevector(sf, sf, 0, 0, 1, 1, 2, 2, 3, 3);
+    wi = reinterpret_cast<F>(reinterpret_cast<v8i>(wi) ^
+                             v8i{INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0});
+  } else {
+    wr = __builtin_shufflevector(cf, cf, 0, 0, 1, 1);
+    wi = __builtin_shufflevector(sf, sf, 0, 0, 1, 1);
+    wi = reinterpret_cast<F>(reinterpret_cast<v4i>(wi) ^ v4i{INT32_MIN, 0, INT32_MIN, 0});
+  }
+  storeu(out, wr);
+  storeu(out + 2 * I::nd, wi);
+}
+
+// Float results by angle addition: with t(k) = k*step, cis(t(j*16 + i)) is the complex
+// product of the kernel's values at t(j*16) and t(i), formed in double. Each factor is
+// within about 1 ulp (double) of the true value, so the product is within a few ulp
+// (double): far below half an ulp of float, so the rounded results are as described
+// above. This takes one kernel evaluation per 16 values instead of one per value.
+template <class I, bool Packed>
+QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noexcept {
+  using D = typename I::D;
+  constexpr int nd = I::nd;
+  constexpr int B = 16;
+  constexpr int nb = B / nd;  // vectors per run of B values
+  constexpr int per = Packed ? 4 : 2;  // floats per value in the output
+  D fc[nb], fs[nb];
+  #pragma GCC unroll 4
+  for (int v = 0; v < nb; ++v) cis_lanes_f(iota(D{}) + static_cast<double>(v * nd), step, 1.0, fc[v], fs[v]);
+  float tmp[per * B];
+  for (int i0 = 0; i0 < n; i0 += nd * B) {
+    // Coarse values at k0 + i0 + l*B for the nd lanes l, the same kernel as every value.
+    D cc, cs;
+    cis_lanes_f(iota(D{}) * static_cast<double>(B) + static_cast<double>(k0 + i0), step, 1.0, cc, cs);
+    for (int l = 0; l < nd; ++l) {
+      const int i = i0 + l * B;
+      if (i >= n) break;
+      const D c0 = D{} + cc[l], s0 = D{} + cs[l];
+      float* dst = i + B <= n ? out + per * i : tmp;
+      #pragma GCC unroll 4
+      for (int v = 0; v < nb; ++v) {
+        const D c = c0 * fc[v] - s0 * fs[v];
+        const D s = (s0 * fc[v] + c0 * fs[v]) * sign + 0.0;
+        if constexpr (Packed)
+          store_packed<I>(dst + per * v * nd, c, s);
+        else
+          store_pairs<float, I>(dst + per * v * nd, c, s);
+      }
+      if (dst == tmp) std::memcpy(out + per * i, tmp, sizeof(float) * per * static_cast<std::size_t>(n - i));
+    }
+  }
+}
+
+// The same values in the packed form of the butterflies: per group of nd values,
+// (c c ...) then (-s s ...). n a multiple of nd.
+template <class I>
+QV_AI void cis_block_packed(float* out, int k0, int n, double a, double scale, double sign) noexcept {
+  cis_block_f<I, true>(out, k0, n, a * scale, sign);
+}
+
 // out[2i], out[2i+1] = cos, sign*sin of (k0 + i)*a*scale for i = 0 .. n-1.
 template <class T, class I>
 QV_AI void cis_block(T* out, int k0, int n, double a, double scale, double sign) noexcept {
-  using D = typename I::D;
-  constexpr int nd = I::nd;
-  double ahi, alo;
-  split26(a, ahi, alo);
-  D kv = iota(D{}) + static_cast<double>(k0);
-  int i = 0;
-  for (; i + nd <= n; i += nd) {
-    D c, s;
-    cis_lanes(kv, ahi, alo, scale, sign, c, s);
-    store_pairs<T, I>(out + 2 * i, c, s);
-    kv += static_cast<double>(nd);
-  }
-  if (i < n) {
-    D c, s;
-    cis_lanes(kv, ahi, alo, scale, sign, c, s);
-    T tmp[2 * nd];
-    store_pairs<T, I>(tmp, c, s);
-    std::memcpy(out + 2 * i, tmp, sizeof(T) * 2 * static_cast<std::size_t>(n - i));
+  if constexpr (sizeof(T) == sizeof(float)) {
+    cis_block_f<I, false>(out, k0, n, a * scale, sign);
+  } else {
+    using D = typename I::D;
+    constexpr int nd = I::nd;
+    double ahi, alo;
+    split26(a, ahi, alo);
+    D kv = iota(D{}) + static_cast<double>(k0);
+    int i = 0;
+    for (; i + nd <= n; i += nd) {
+      D c, s;
+      cis_lanes(kv, ahi, alo, scale, sign, c, s);
+      store_pairs<T, I>(out + 2 * i, c, s);
+      kv += static_cast<double>(nd);
+    }
+    if (i < n) {
+      D c, s;
+      cis_lanes(kv, ahi, alo, scale, sign, c, s);
+      T tmp[2 * nd];
+      store_pairs<T, I>(tmp, c, s);
+      std::memcpy(out + 2 * i, tmp, sizeof(T) * 2 * static_cast<std::size_t>(n - i));
+    }
   }
 }
 
