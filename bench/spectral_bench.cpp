@@ -1,11 +1,14 @@
-// Speed of the transforms and spectra, N = 2^6 .. 2^20, and, when FFTW 3 is installed,
-// the same complex and real transforms through FFTW's plans in this binary. After the
-// runs a table gives each size's ratio qv/FFTW.
+// Speed of the transforms and spectra, N = 2^6 .. 2^20, and, when they are installed,
+// the same complex and real transforms through FFTW's plans and the float complex
+// transform through KissFFT in this binary. After the runs a table gives each size's
+// ratios qv/FFTW and qvfft/KissFFT.
 //
 // The transforms work in place, so every iteration first copies the input from a
 // pristine buffer (repeated transforms of their own output would overflow). The copy is
 // timed on its own (copy_c64, copy_c128) and taken out of both sides of the ratio.
 // FFTW's plans are made with FFTW_MEASURE on the very buffer they then transform.
+// KissFFT runs out of place from the pristine input (in place it allocates a temporary
+// on every call), so it needs no copy; its configuration is made once, outside the loop.
 #include <qvdsp/qv.hpp>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,9 @@
 
 #if defined(QV_BENCH_FFTW3F) || defined(QV_BENCH_FFTW3)
 #include <fftw3.h>
+#endif
+#if defined(QV_BENCH_KISSFFT)
+#include <kiss_fft.h>
 #endif
 
 namespace {
@@ -58,6 +64,7 @@ class Buffers {
   Buffers& operator=(const Buffers&) = delete;
   ~Buffers() { std::free(base_); }
   T* work() { return reinterpret_cast<T*>(base_); }
+  const T* source() const { return src_; }
   void reset(std::size_t count) { std::memcpy(base_, src_, count * sizeof(T)); }
   std::size_t size() const { return n_; }
 
@@ -226,6 +233,28 @@ void fftw_c2c(benchmark::State& state) {
 BENCHMARK(fftw_c2c)->Apply(Sizes);
 #endif
 
+#if defined(QV_BENCH_KISSFFT)
+void kissfft_c2c(benchmark::State& state) {
+  const int N = static_cast<int>(state.range(0));
+  Buffers<float> b(2 * N);
+  kiss_fft_cfg cfg = kiss_fft_alloc(N, 0, nullptr, nullptr);
+  if (cfg == nullptr) {
+    state.SkipWithError("kiss_fft_alloc failed");
+    return;
+  }
+  // From the pristine source into the work buffer.
+  const auto* x = reinterpret_cast<const kiss_fft_cpx*>(b.source());
+  auto* y = reinterpret_cast<kiss_fft_cpx*>(b.work());
+  for (auto _ : state) {
+    kiss_fft(cfg, x, y);
+    benchmark::ClobberMemory();
+  }
+  kiss_fft_free(cfg);
+  state.SetItemsProcessed(state.iterations() * N);
+}
+BENCHMARK(kissfft_c2c)->Apply(Sizes);
+#endif
+
 // Console output as usual, plus the mean time per iteration of every run, kept for the
 // ratio table printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -242,18 +271,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
+    // copy: the input copy in the anchor's loop too (in place), or nullptr (out of place).
     const struct Pair {
-      const char *label, *qv, *ref, *copy;
-    } pairs[] = {{"qvfft/fftwf c2c", "qvfft_fwd", "fftwf_c2c", "copy_c64"},
-                 {"qvrfft/fftwf r2c", "qvrfft_fwd", "fftwf_r2c", "copy_c64"},
-                 {"qvdfft/fftw c2c", "qvdfft_fwd", "fftw_c2c", "copy_c128"}};
+      const char *label, *qv, *ref, *copy, *ref_copy;
+    } pairs[] = {{"qvfft/fftwf c2c", "qvfft_fwd", "fftwf_c2c", "copy_c64", "copy_c64"},
+                 {"qvrfft/fftwf r2c", "qvrfft_fwd", "fftwf_r2c", "copy_c64", "copy_c64"},
+                 {"qvdfft/fftw c2c", "qvdfft_fwd", "fftw_c2c", "copy_c128", "copy_c128"},
+                 {"qvfft/kissfft", "qvfft_fwd", "kissfft_c2c", "copy_c64", nullptr}};
     bool any = false;
     for (const auto& p : pairs) any = any || has(p.ref, 1 << kMinLog);
     if (!any) {
-      std::printf("\nFFTW not measured in this binary: no ratio table.\n");
+      std::printf("\nNeither FFTW nor KissFFT measured in this binary: no ratio table.\n");
       return;
     }
-    std::printf("\nRatio qv/FFTW, time per transform, the input copy taken out of both:\n");
+    std::printf("\nRatio qv/anchor, time per transform, the input copy taken out of each side"
+                " that makes it:\n");
     std::printf("%8s", "N");
     for (const auto& p : pairs) std::printf(" %18s", p.label);
     std::printf("\n");
@@ -261,13 +293,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const int n = 1 << l;
       std::printf("%8d", n);
       for (const auto& p : pairs) {
-        if (!has(p.qv, n) || !has(p.ref, n) || !has(p.copy, n)) {
+        if (!has(p.qv, n) || !has(p.ref, n) || !has(p.copy, n) ||
+            (p.ref_copy != nullptr && !has(p.ref_copy, n))) {
           std::printf(" %18s", "-");
           continue;
         }
         const double c = get(p.copy, n);
+        const double rc = p.ref_copy != nullptr ? get(p.ref_copy, n) : 0.0;
         const double q = std::max(get(p.qv, n) - c, 1e-3);
-        const double f = std::max(get(p.ref, n) - c, 1e-3);
+        const double f = std::max(get(p.ref, n) - rc, 1e-3);
         std::printf(" %18.1f", q / f);
       }
       std::printf("\n");

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=(build-essential cmake pkg-config libpng-dev libsdl2-dev)
-test=(googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev)
+test=(googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libkissfft-dev)
 
 wanted=("${build[@]}")
 if [ "${1:-build}" = test ]; then

@@ -1,0 +1,449 @@
+// The fast FFT family against the straightforward order: the vectorised cosine/sine of the
+// twiddle angles against long double, qvfft/qvdfft against fft(), the four real-data
+// routines against their literal bodies (copied below), the 16-byte path against the
+// dispatched one, and lengths that are not powers of two.
+#include <qvdsp/qv.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "detail/fft_fast.hpp"
+#include "detail/fft_kernel.hpp"
+#include "detail/fft_sincos.hpp"
+#include "detail/trig.hpp"
+
+namespace {
+
+namespace d = qv::detail;
+namespace simd = qv::detail::simd;
+
+// ------------------------------------------------ the real-data routines, straightforward
+
+namespace slow {
+
+void rfft(float* x, int N) {
+  if (N < 2 || !d::is_pow2(N)) return;
+  const int M = N / 2;
+  d::fft(x, M, -1);
+  x[N] = x[0];
+  x[N + 1] = x[1];
+  const float step = d::twopi_t<float>() / static_cast<float>(N);
+  for (int k = 0; k <= N / 4; ++k) {
+    float c, s;
+    d::cis(static_cast<long double>(k) * step, c, s);
+    d::rfft_split(x, M, k, c, s);
+  }
+}
+
+void ifft(float* x, int N) {
+  if (N < 2 || !d::is_pow2(N)) return;
+  const int M = N / 2;
+  const float step = d::twopi_t<float>() / static_cast<float>(N);
+  long double theta = 0.0L;
+  for (int k = 0; k <= N / 4; ++k) {
+    float c, s;
+    d::cis(theta, c, s);
+    d::ifft_merge(x, M, k, c, s);
+    theta += step;
+  }
+  d::fft(x, M, +1);
+}
+
+void drft(double* x, int N) {
+  if (N < 2 || !d::is_pow2(N)) return;
+  const int M = N / 2;
+  d::fft(x, M, -1);
+  x[N] = x[0];
+  x[N + 1] = x[1];
+  const double twopi = d::twopi_t<double>();
+  long double arc = 0.0L;
+  for (int k = 0; k <= N / 4; ++k) {
+    double c, s;
+    d::cis(arc / N, c, s);
+    d::rfft_split(x, M, k, c, s);
+    arc += twopi;
+  }
+}
+
+void dift(double* x, int N) {
+  if (N < 2 || !d::is_pow2(N)) return;
+  const int M = N / 2;
+  const double twopi = d::twopi_t<double>();
+  long double arc = 0.0L;
+  for (int k = 0; k <= N / 4; ++k) {
+    double c, s;
+    d::cis(arc / N, c, s);
+    d::ifft_merge(x, M, k, c, s);
+    arc += twopi;
+  }
+  d::fft(x, M, +1);
+}
+
+}  // namespace slow
+
+// ------------------------------------------------------------ cosine/sine kernel
+
+// cos and sin of t = k*a*scale in long double, for k < 2^21, scale a power of two and
+// 0 <= t <= 3.2. t is carried exactly as hi + lo and reduced by whole quadrants against
+// pi/2 in three parts (error 2e-41), so that values next to a zero of the cosine keep
+// their full relative accuracy.
+void ref_cis(int k, double a, double scale, long double& c, long double& s) {
+  // a = ah + al with ah of 32 significant bits: k*ah and k*al are exact in long double.
+  std::uint64_t u;
+  std::memcpy(&u, &a, sizeof u);
+  u &= ~((std::uint64_t(1) << 21) - 1);
+  double ah;
+  std::memcpy(&ah, &u, sizeof ah);
+  const double al = a - ah;
+  const long double p = static_cast<long double>(k) * ah, q = static_cast<long double>(k) * al;
+  const long double hi = (p + q) * scale;
+  const long double lo = (q - ((p + q) - p)) * scale;
+
+  constexpr long double P1 = 0xc90fdaa200000000p-63L;  // pi/2 = P1 + P2 + P3
+  constexpr long double P2 = 0x85a308d300000000p-97L;
+  constexpr long double P3 = 0x98cc51701b839a25p-132L;
+  const long double n = std::nearbyint(hi / P1);
+  // hi - n*P1 is exact (n*P1 exact, hi within a factor two of it); r1 - n*P2 is split
+  // exactly into r2 + e2.
+  const long double r1 = hi - n * P1;
+  const long double t = n * P2;
+  const long double r2 = r1 - t;
+  const long double bv = r2 - r1;
+  const long double e2 = (r1 - (r2 - bv)) - (t + bv);
+  const long double r = r2 + ((e2 + lo) - n * P3);
+  const long double cr = std::cos(r), sr = std::sin(r);
+  switch (static_cast<int>(n)) {
+    case 0: c = cr; s = sr; break;
+    case 1: c = -sr; s = cr; break;
+    default: c = -cr; s = -sr; break;
+  }
+}
+
+// Position in the ordered sequence of T values (-0 and +0 both at 0): the difference of
+// two positions is their distance in ulps.
+template <class T>
+std::int64_t ordinal(T v) {
+  if constexpr (sizeof(T) == 4) {
+    std::int32_t i;
+    std::memcpy(&i, &v, sizeof i);
+    return i >= 0 ? i : -static_cast<std::int64_t>(i & 0x7fffffff);
+  } else {
+    std::int64_t i;
+    std::memcpy(&i, &v, sizeof i);
+    return i >= 0 ? i : -(i & 0x7fffffffffffffffLL);
+  }
+}
+template <class T>
+std::int64_t ulps(T a, T b) {
+  const std::int64_t x = ordinal(a) - ordinal(b);
+  return x < 0 ? -x : x;
+}
+
+template <class T>
+void cis_narrow(T* out, int k0, int n, double a, double scale, double sign) {
+  simd::cis_block<T, simd::Narrow>(out, k0, n, a, scale, sign);
+}
+#if defined(QV_FFT_X86_DISPATCH)
+QV_TARGET_AVX2 void cis_wide(float* out, int k0, int n, double a, double scale, double sign) {
+  simd::cis_block<float, simd::Wide>(out, k0, n, a, scale, sign);
+}
+QV_TARGET_AVX2 void cis_wide(double* out, int k0, int n, double a, double scale, double sign) {
+  simd::cis_block<double, simd::Wide>(out, k0, n, a, scale, sign);
+}
+bool wide_available() { return simd::have_avx2(); }
+#else
+template <class T> void cis_wide(T*, int, int, double, double, double) {}
+bool wide_available() { return false; }
+#endif
+
+struct Run {
+  int k0, n;
+};
+
+// Runs of consecutive k in 0 .. kmax: all of them for small kmax, cut into runs of 1 to 13
+// so that every vector position and remainder occurs; otherwise about 8192 short runs
+// spread evenly, plus both ends and the k around the quadrant boundaries pi/4, pi/2 and
+// 3*pi/4 (the kernel's switch points) and pi.
+std::vector<Run> runs_for(double step, int kmax) {
+  std::vector<Run> runs;
+  if (kmax < 65536) {
+    for (int k = 0, len = 1; k <= kmax; k += len, len = len % 13 + 1)
+      runs.push_back({k, std::min(len, kmax - k + 1)});
+    return runs;
+  }
+  auto around = [&](int centre) {
+    const int lo = std::max(0, centre - 4), hi = std::min(kmax, centre + 4);
+    if (lo <= hi) runs.push_back({lo, hi - lo + 1});
+  };
+  around(0);
+  around(kmax);
+  const double pio4 = std::atan(1.0);
+  for (int q = 1; q <= 4; ++q) around(static_cast<int>(q * pio4 / step));
+  for (int j = 1; j < 8192; ++j) {
+    const int k0 = static_cast<int>(static_cast<long long>(j) * kmax / 8192);
+    runs.push_back({k0, std::min(5, kmax - k0 + 1)});
+  }
+  return runs;
+}
+
+// Every value of the kernel within 1 ulp of the correctly rounded cos/sin of the exact
+// angle, for scale = 1/2^e, e = e0 .. e1, k = 0 .. kmax(2^e); the 32-byte form bit for
+// bit equal to the 16-byte one; the sine of a zero angle +0 for either sign.
+template <class T>
+void check_kernel(const char* what, double a, int e0, int e1, int (*kmax_of)(int)) {
+  const bool wide = wide_available();
+  int bad = 0;
+  long long checked = 0;
+  auto report = [&](const std::string& msg) {
+    if (++bad <= 10) ADD_FAILURE() << what << ": " << msg;
+  };
+  std::vector<T> nar, wid;
+  for (int e = e0; e <= e1; ++e) {
+    const int m = 1 << e;
+    const double scale = 1.0 / m;
+    const int kmax = kmax_of(m);
+    for (const Run& run : runs_for(a * scale, kmax)) {
+      std::vector<long double> rc(run.n), rs(run.n);
+      for (int i = 0; i < run.n; ++i) ref_cis(run.k0 + i, a, scale, rc[i], rs[i]);
+      for (double sign : {1.0, -1.0}) {
+        nar.assign(2 * run.n + 2, T(-7));
+        wid.assign(2 * run.n + 2, T(-7));
+        cis_narrow<T>(nar.data(), run.k0, run.n, a, scale, sign);
+        if (wide) cis_wide(wid.data(), run.k0, run.n, a, scale, sign);
+        if (nar[2 * run.n] != T(-7) || nar[2 * run.n + 1] != T(-7) ||
+            wid[2 * run.n] != T(-7) || wid[2 * run.n + 1] != T(-7))
+          report("wrote past the block at k0=" + std::to_string(run.k0) +
+                 " n=" + std::to_string(run.n));
+        for (int i = 0; i < run.n; ++i) {
+          const int k = run.k0 + i;
+          const T wc = static_cast<T>(rc[i]), ws = static_cast<T>(sign * rs[i]);
+          const T gc = nar[2 * i], gs = nar[2 * i + 1];
+          ++checked;
+          if (ulps(gc, wc) > 1 || ulps(gs, ws) > 1)
+            report("m=" + std::to_string(m) + " k=" + std::to_string(k) +
+                   " sign=" + std::to_string(static_cast<int>(sign)) + ": cos " +
+                   std::to_string(ulps(gc, wc)) + " ulps, sin " + std::to_string(ulps(gs, ws)) +
+                   " ulps off");
+          if (k == 0 && std::signbit(gs)) report("sine of a zero angle is -0");
+          if (wide && (std::memcmp(&nar[2 * i], &wid[2 * i], 2 * sizeof(T)) != 0))
+            report("32-byte form differs at m=" + std::to_string(m) + " k=" + std::to_string(k));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0) << what << ": " << checked << " values checked";
+  EXPECT_GT(checked, 100000) << what;
+}
+
+int pass_kmax(int m) { return m - 1; }  // twiddles of pass m: k*pi/m, k < m
+int split_kmax(int N) { return N / 4; }  // split and merge: k*2*pi/N, k <= N/4
+
+TEST(FftFastKernel, FloatWithinOneUlpOfLongDouble) {
+  check_kernel<float>("float pi/m", static_cast<double>(d::pi_t<float>()), 0, 20, pass_kmax);
+  check_kernel<float>("float 2pi/N", static_cast<double>(d::twopi_t<float>()), 1, 21, split_kmax);
+}
+
+TEST(FftFastKernel, DoubleWithinOneUlpOfLongDouble) {
+  check_kernel<double>("double pi/m", d::pi_t<double>(), 0, 20, pass_kmax);
+  check_kernel<double>("double 2pi/N", d::twopi_t<double>(), 1, 21, split_kmax);
+}
+
+// --------------------------------------------------------------- the transforms
+
+constexpr int kGuard = 8;
+constexpr int kMaxLog = 20;
+
+// An array of n values with kGuard marked values on either side.
+template <class T>
+class Guarded {
+ public:
+  explicit Guarded(std::size_t n) : n_(n), buf_(n + 2 * kGuard, mark()) {}
+  T* data() { return buf_.data() + kGuard; }
+  const T* data() const { return buf_.data() + kGuard; }
+  std::size_t size() const { return n_; }
+  bool guards_intact() const {
+    for (int i = 0; i < kGuard; ++i)
+      if (!same(buf_[i], mark()) || !same(buf_[kGuard + n_ + i], mark())) return false;
+    return true;
+  }
+  static T mark() { return T(-1234.5); }
+
+ private:
+  static bool same(T a, T b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  std::size_t n_;
+  std::vector<T> buf_;
+};
+
+template <class T>
+Guarded<T> noise(std::size_t n, unsigned seed) {
+  std::mt19937 g(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  Guarded<T> x(n);
+  for (std::size_t i = 0; i < n; ++i) x.data()[i] = static_cast<T>(u(g));
+  return x;
+}
+
+template <class T>
+bool bitwise_equal(const Guarded<T>& a, const Guarded<T>& b) {
+  return std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// The fast result against the reference: rms difference over rms of the reference, and
+// the largest difference over that rms, both in units of epsilon*log2(N); and the count
+// of values whose bits differ.
+struct Diff {
+  double rms = 0, max = 0;
+  std::size_t differing = 0;
+};
+template <class T>
+Diff compare(const Guarded<T>& got, const Guarded<T>& want, int N) {
+  long double num = 0, den = 0, mx = 0;
+  Diff r;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const long double e = static_cast<long double>(got.data()[i]) - want.data()[i];
+    num += e * e;
+    den += static_cast<long double>(want.data()[i]) * want.data()[i];
+    mx = std::max(mx, std::fabs(e));
+    if (std::memcmp(&got.data()[i], &want.data()[i], sizeof(T)) != 0) ++r.differing;
+  }
+  const long double rms = std::sqrt(den / want.size());
+  const long double unit =
+      std::numeric_limits<T>::epsilon() * std::max(1, static_cast<int>(std::log2(N)));
+  r.rms = static_cast<double>(std::sqrt(num / want.size()) / rms / unit);
+  r.max = static_cast<double>(mx / rms / unit);
+  return r;
+}
+
+// Float: the twiddle angles are exact in both orders and both round a double cos/sin
+// within 1 ulp to float, so the results are the same bits. Double: the fast twiddles are
+// within 1 ulp of the correctly rounded values, while the straightforward order keeps the
+// angle numerator k*pi as a long double running sum, exact only below 2^16 (N up to 2^15
+// for the complex transform, 2^16 for the real ones); beyond, its angles drift and the
+// differences grow with N, to about rms 0.9 and max 9 units at 2^20. The bounds are in
+// units of epsilon*log2(N) relative to the rms of the result.
+constexpr double kRmsBound = 2.0;
+constexpr double kMaxBound = 16.0;
+
+template <class T>
+void expect_close(const Guarded<T>& got, const Guarded<T>& want, int N, const char* what) {
+  const Diff df = compare(got, want, N);
+  if constexpr (sizeof(T) == sizeof(float)) {
+    EXPECT_EQ(df.differing, 0u) << what << " N=" << N << ": rms " << df.rms << ", max " << df.max;
+  } else {
+    EXPECT_LE(df.rms, kRmsBound) << what << " N=" << N << ", " << df.differing << " values differ";
+    EXPECT_LE(df.max, kMaxBound) << what << " N=" << N << ", " << df.differing << " values differ";
+  }
+  EXPECT_TRUE(got.guards_intact()) << what << " N=" << N << ": wrote outside the array";
+}
+
+template <class T, class Pub>
+void check_complex(Pub pub, const char* what) {
+  for (int e = 0; e <= kMaxLog; ++e) {
+    const int N = 1 << e;
+    for (int isign : {-1, 1}) {
+      SCOPED_TRACE(::testing::Message() << what << " N=" << N << " isign=" << isign);
+      const Guarded<T> x = noise<T>(2 * static_cast<std::size_t>(N), 100 + e);
+      Guarded<T> got = x, want = x, nar = x;
+      pub(reinterpret_cast<std::complex<T>*>(got.data()), N, isign);
+      d::fft(want.data(), N, isign);
+      simd::fft_narrow(nar.data(), N, isign);
+      expect_close(got, want, N, what);
+      EXPECT_TRUE(bitwise_equal(nar, got)) << "16-byte path differs from the dispatched one";
+      if (N == 1) {
+        EXPECT_TRUE(bitwise_equal(got, x)) << "N = 1 is the identity";
+      }
+    }
+  }
+}
+
+TEST(FftFast, ComplexTransformsMatchTheStraightforwardOrder) {
+  check_complex<float>(qvfft, "qvfft");
+  check_complex<double>(qvdfft, "qvdfft");
+}
+
+// Any other isign goes to the straightforward order: the same bits.
+TEST(FftFast, OtherIsignIsTheStraightforwardOrderBitForBit) {
+  for (int isign : {2, 0, -3}) {
+    for (int N : {2, 8, 64, 4096}) {
+      SCOPED_TRACE(::testing::Message() << "N=" << N << " isign=" << isign);
+      const Guarded<float> xf = noise<float>(2 * N, 7);
+      Guarded<float> gf = xf, wf = xf;
+      qvfft(reinterpret_cast<std::complex<float>*>(gf.data()), N, isign);
+      d::fft(wf.data(), N, isign);
+      EXPECT_TRUE(bitwise_equal(gf, wf)) << "qvfft";
+      const Guarded<double> xd = noise<double>(2 * N, 7);
+      Guarded<double> gd = xd, wd = xd;
+      qvdfft(reinterpret_cast<std::complex<double>*>(gd.data()), N, isign);
+      d::fft(wd.data(), N, isign);
+      EXPECT_TRUE(bitwise_equal(gd, wd)) << "qvdfft";
+    }
+  }
+}
+
+template <class T>
+void check_real(void (*pub)(T*, int), void (*lit)(T*, int), void (*nar)(T*, int, double, double),
+                double a, const char* what) {
+  for (int e = 1; e <= kMaxLog; ++e) {
+    const int N = 1 << e;
+    SCOPED_TRACE(::testing::Message() << what << " N=" << N);
+    const Guarded<T> x = noise<T>(static_cast<std::size_t>(N) + 2, 200 + e);
+    Guarded<T> got = x, want = x, nv = x;
+    pub(got.data(), N);
+    lit(want.data(), N);
+    nar(nv.data(), N, a, 1.0 / N);
+    expect_close(got, want, N, what);
+    EXPECT_TRUE(bitwise_equal(nv, got)) << "16-byte path differs from the dispatched one";
+  }
+}
+
+TEST(FftFast, RealTransformsMatchTheirLiteralBodies) {
+  const double af = d::twopi_t<float>(), ad = d::twopi_t<double>();
+  check_real<float>(qvrfft, slow::rfft, simd::rfft_narrow<float>, af, "qvrfft");
+  check_real<float>(qvifft, slow::ifft, simd::ifft_narrow<float>, af, "qvifft");
+  check_real<double>(qvdrft, slow::drft, simd::rfft_narrow<double>, ad, "qvdrft");
+  check_real<double>(qvdift, slow::dift, simd::ifft_narrow<double>, ad, "qvdift");
+}
+
+// Lengths that are not powers of two, or below the minimum, leave the array as it was
+// and touch nothing beyond it.
+TEST(FftFast, OtherLengthsTouchNothing) {
+  for (int N : {0, 3, 6, 1000, 3072, -4, -2048}) {
+    SCOPED_TRACE(N);
+    const std::size_t n = 2 * static_cast<std::size_t>(N > 0 ? N : 1);
+    const Guarded<float> xf = noise<float>(n, 3);
+    const Guarded<double> xd = noise<double>(n, 3);
+    Guarded<float> gf = xf;
+    Guarded<double> gd = xd;
+    for (int isign : {-1, 1}) {
+      qvfft(reinterpret_cast<std::complex<float>*>(gf.data()), N, isign);
+      qvdfft(reinterpret_cast<std::complex<double>*>(gd.data()), N, isign);
+    }
+    EXPECT_TRUE(bitwise_equal(gf, xf) && gf.guards_intact()) << "qvfft";
+    EXPECT_TRUE(bitwise_equal(gd, xd) && gd.guards_intact()) << "qvdfft";
+  }
+  for (int N : {0, 1, 3, 6, 1000, 3072, -4}) {
+    SCOPED_TRACE(N);
+    const std::size_t n = N > 0 ? static_cast<std::size_t>(N) + 2 : 2;
+    const Guarded<float> xf = noise<float>(n, 4);
+    const Guarded<double> xd = noise<double>(n, 4);
+    Guarded<float> gf = xf;
+    Guarded<double> gd = xd;
+    qvrfft(gf.data(), N);
+    qvifft(gf.data(), N);
+    qvdrft(gd.data(), N);
+    qvdift(gd.data(), N);
+    EXPECT_TRUE(bitwise_equal(gf, xf) && gf.guards_intact()) << "qvrfft/qvifft";
+    EXPECT_TRUE(bitwise_equal(gd, xd) && gd.guards_intact()) << "qvdrft/qvdift";
+  }
+}
+
+}  // namespace
