@@ -1,16 +1,37 @@
 // Fast correlation and its neighbours. The routines work in place, so each iteration
 // first restores the input with a copy; BM_Copy measures that copy alone at the same
-// sizes so it can be subtracted.
+// sizes so it can be subtracted. The copy moves 32-byte blocks rather than calling
+// memcpy: on some virtual machines glibc's memcpy of 16 KB .. 256 KB (rep movsb) runs at
+// under 2 GB/s and would dominate the timings. When FFTW 3 is installed, BM_FftwCorr* is a correlation
+// doing the same work through in-place FFTW plans made once (restore the inputs, two
+// r2c transforms, or one for the autocorrelation, the product conj(X)*Y/n, one c2r), and
+// the table printed after the runs gives the ratios qv/FFTW.
 #include <benchmark/benchmark.h>
 
 #include <qvdsp/qv.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
+#if defined(QV_BENCH_FFTW3F)
+#include <fftw3.h>
+#endif
+
 namespace {
+
+// dst(0..n-1) = src(0..n-1) through 32-byte moves.
+template <class T>
+void restore(T* dst, const T* src, std::size_t n) {
+  constexpr std::size_t B = 32 / sizeof(T);
+  const std::size_t whole = n - n % B;
+  for (std::size_t i = 0; i < whole; i += B) std::memcpy(dst + i, src + i, 32);
+  if (whole < n) std::memcpy(dst + whole, src + whole, (n - whole) * sizeof(T));
+}
 
 template <class T>
 std::vector<T> record(int n, unsigned seed) {
@@ -27,7 +48,7 @@ void BM_Copy(benchmark::State& st) {
   const auto src = record<float>(n, 1);
   auto x = src;
   for (auto _ : st) {
-    std::memcpy(x.data(), src.data(), src.size() * sizeof(float));
+    restore(x.data(), src.data(), src.size());
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
@@ -40,7 +61,7 @@ void BM_QvcorrAuto(benchmark::State& st) {
   auto x = src;
   int e = 0;
   for (auto _ : st) {
-    std::memcpy(x.data(), src.data(), src.size() * sizeof(float));
+    restore(x.data(), src.data(), src.size());
     qvcorr(x.data(), x.data(), n + 1, 0, n / 2, e);
     benchmark::DoNotOptimize(x.data());
   }
@@ -55,8 +76,8 @@ void BM_QvcorrCross(benchmark::State& st) {
   auto x = xs, y = ys;
   int e = 0;
   for (auto _ : st) {
-    std::memcpy(x.data(), xs.data(), xs.size() * sizeof(float));
-    std::memcpy(y.data(), ys.data(), ys.size() * sizeof(float));
+    restore(x.data(), xs.data(), xs.size());
+    restore(y.data(), ys.data(), ys.size());
     qvcorr(x.data(), y.data(), n + 1, 1, n / 2, e);
     benchmark::DoNotOptimize(x.data());
   }
@@ -71,8 +92,8 @@ void BM_QvdcorCross(benchmark::State& st) {
   auto x = xs, y = ys;
   int e = 0;
   for (auto _ : st) {
-    std::memcpy(x.data(), xs.data(), xs.size() * sizeof(double));
-    std::memcpy(y.data(), ys.data(), ys.size() * sizeof(double));
+    restore(x.data(), xs.data(), xs.size());
+    restore(y.data(), ys.data(), ys.size());
     qvdcor(x.data(), y.data(), n + 1, 1, n / 2, e);
     benchmark::DoNotOptimize(x.data());
   }
@@ -87,8 +108,8 @@ void BM_Qvconv(benchmark::State& st) {
   auto x = xs, h = hs;
   int e = 0;
   for (auto _ : st) {
-    std::memcpy(x.data(), xs.data(), xs.size() * sizeof(float));
-    std::memcpy(h.data(), hs.data(), hs.size() * sizeof(float));
+    restore(x.data(), xs.data(), xs.size());
+    restore(h.data(), hs.data(), hs.size());
     qvconv(x.data(), h.data(), n + 1, 0, e);
     benchmark::DoNotOptimize(x.data());
   }
@@ -96,6 +117,51 @@ void BM_Qvconv(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * n);
 }
 BENCHMARK(BM_Qvconv)->Arg(1 << 16);
+
+#if defined(QV_BENCH_FFTW3F)
+// Correlation through FFTW: the anchor of BM_QvcorrCross (Cross) and BM_QvcorrAuto.
+template <bool Cross>
+void fftw_corr(benchmark::State& st) {
+  const int n = static_cast<int>(st.range(0));
+  const auto xs = record<float>(n, 1), ys = record<float>(n, 2);
+  float* x = fftwf_alloc_real(n + 2);
+  float* y = fftwf_alloc_real(n + 2);
+  auto* X = reinterpret_cast<fftwf_complex*>(x);
+  auto* Y = reinterpret_cast<fftwf_complex*>(y);
+  fftwf_plan fx = fftwf_plan_dft_r2c_1d(n, x, X, FFTW_MEASURE);
+  fftwf_plan fy = fftwf_plan_dft_r2c_1d(n, y, Y, FFTW_MEASURE);
+  fftwf_plan bx = fftwf_plan_dft_c2r_1d(n, X, x, FFTW_MEASURE);
+  const float inv = 1.0f / static_cast<float>(n);
+  for (auto _ : st) {
+    restore(x, xs.data(), xs.size());
+    fftwf_execute(fx);
+    const fftwf_complex* B = X;
+    if (Cross) {
+      restore(y, ys.data(), ys.size());
+      fftwf_execute(fy);
+      B = Y;
+    }
+    for (int k = 0; k <= n / 2; ++k) {
+      const float xr = X[k][0], xi = X[k][1], yr = B[k][0], yi = B[k][1];
+      X[k][0] = (xr * yr + xi * yi) * inv;
+      X[k][1] = (xr * yi - xi * yr) * inv;
+    }
+    fftwf_execute(bx);
+    benchmark::DoNotOptimize(x);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(bx);
+  fftwf_destroy_plan(fy);
+  fftwf_destroy_plan(fx);
+  fftwf_free(y);
+  fftwf_free(x);
+  st.SetItemsProcessed(st.iterations() * n);
+}
+void BM_FftwCorrCross(benchmark::State& st) { fftw_corr<true>(st); }
+void BM_FftwCorrAuto(benchmark::State& st) { fftw_corr<false>(st); }
+BENCHMARK(BM_FftwCorrCross)->Arg(1 << 12)->Arg(1 << 16);
+BENCHMARK(BM_FftwCorrAuto)->Arg(1 << 16);
+#endif
 
 // The direct sum the fast routine replaces, for lags 0..n/2 of the same records.
 void BM_DirectCorrelation(benchmark::State& st) {
@@ -126,7 +192,7 @@ void BM_Qvzint(benchmark::State& st) {
   auto x = src;
   int Ni = 0, e = 0;
   for (auto _ : st) {
-    std::memcpy(x.data(), src.data(), src.size() * sizeof(float));
+    restore(x.data(), src.data(), src.size());
     qvzint(x.data(), Ntot + 1, K, ratio, Ni, e);
     benchmark::DoNotOptimize(x.data());
   }
@@ -165,7 +231,7 @@ void BM_Qvnlms(benchmark::State& st) {
   std::vector<float> b(L + 1), px(L + 1);
   int e = 0;
   for (auto _ : st) {
-    std::memcpy(x.data(), src.data(), N * sizeof(float));
+    restore(x.data(), src.data(), N);
     std::fill(b.begin(), b.end(), 0.0f);
     std::fill(px.begin(), px.end(), 0.0f);
     float sig = 0.5f;
@@ -176,4 +242,46 @@ void BM_Qvnlms(benchmark::State& st) {
 }
 BENCHMARK(BM_Qvnlms)->Arg(1)->Arg(31);
 
+// Console output as usual, then the ratios qv/FFTW from this run's mean times.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs) {
+      if (r.error_occurred || r.iterations == 0) continue;
+      times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    struct Pair { const char* qv; const char* anchor; };
+    const Pair pairs[] = {
+        {"BM_QvcorrCross/4096", "BM_FftwCorrCross/4096"},
+        {"BM_QvcorrCross/65536", "BM_FftwCorrCross/65536"},
+        {"BM_QvcorrAuto/65536", "BM_FftwCorrAuto/65536"},
+        {"BM_Qvconv/65536", "BM_FftwCorrCross/65536"},  // same work but for the conjugate
+    };
+    bool header = false;
+    for (const auto& p : pairs) {
+      if (times_.count(p.qv) == 0 || times_.count(p.anchor) == 0) continue;
+      if (!header) std::printf("\nRatio to the FFTW correlation doing the same work:\n");
+      header = true;
+      std::printf("  %-22s / %-24s %6.2f\n", p.qv, p.anchor, times_[p.qv] / times_[p.anchor]);
+    }
+    if (!header) std::printf("\nFFTW not measured in this run: no ratios.\n");
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

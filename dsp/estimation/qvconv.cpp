@@ -23,13 +23,8 @@ void qvconv(float* x, float* h, int N, int M, int& ierror) noexcept {
   qvrfft(h, n);
   if (x != h) qvrfft(x, n);
 
-  const float scale = static_cast<float>(n);
-  for (int k = 0; k <= n / 2; ++k) {
-    const float xr = x[2 * k], xi = x[2 * k + 1];
-    const float hr = h[2 * k], hi = h[2 * k + 1];
-    x[2 * k] = (xr * hr - xi * hi) / scale;
-    x[2 * k + 1] = (xr * hi + xi * hr) / scale;
-  }
+  // x(k) <- X(k) * H(k) / n, both bins read before x is written.
+  spectral_product<false>(x, h, n / 2 + 1, static_cast<float>(n));
 
   qvifft(x, n);
   ierror = 0;

@@ -1,0 +1,285 @@
+// The spectrum estimators give, bit for bit, what the straightforward order gives: the
+// window evaluated weight by weight for every segment, the transform, and the bins
+// accumulated one at a time. Covers every window, several M and overlaps, a segment
+// exactly the size of the weight block and one longer (the weight-by-weight path), and
+// the 16-byte and 32-byte vector loops on lengths that leave scalar tails.
+#include <qvdsp/qv.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "dsp/detail/spectrum.hpp"
+#include "support/reference.hpp"
+
+namespace {
+
+void rfft(float* w, int n) { qvrfft(w, n); }
+void rfft(double* w, int n) { qvdrft(w, n); }
+void cfft(std::complex<float>* w, int n) { qvfft(w, n, -1); }
+void cfft(std::complex<double>* w, int n) { qvdfft(w, n, -1); }
+
+int segment_step(int M, float ovrlap) {
+  int jump = static_cast<int>(static_cast<float>(M) * (1.0f - ovrlap) * 2.0f + 0.5f);
+  if (jump < 1) jump = 1;
+  if (jump > 2 * M) jump = 2 * M;
+  return jump;
+}
+
+// Welch spectrum in the straightforward order (valid arguments only).
+template <class In, class T>
+std::vector<T> reference_power(const std::vector<In>& x, int M, int iwindo, float ovrlap) {
+  const int len = 2 * M, jump = segment_step(M, ovrlap);
+  const int nseg = (static_cast<int>(x.size()) - len) / jump + 1;
+  std::vector<T> y(M + 1, T(0)), w(len + 2);
+  for (int s = 0; s < nseg; ++s) {
+    T tsv = T(0);
+    for (int i = 0; i < len; ++i) {
+      const T v = static_cast<T>(qvwndo(iwindo, len, i));
+      w[i] = static_cast<T>(x[s * jump + i]) * v;
+      tsv = tsv + v * v;
+    }
+    rfft(w.data(), len);
+    const T d = static_cast<T>(nseg) * tsv;
+    for (int k = 0; k <= M; ++k) y[k] = y[k] + (w[2 * k] * w[2 * k] + w[2 * k + 1] * w[2 * k + 1]) / d;
+  }
+  return y;
+}
+
+// Cross spectrum in the straightforward order, as pairs (re, im).
+template <class T>
+std::vector<T> reference_cross(const std::vector<T>& x, const std::vector<T>& y, int M,
+                               int iwindo, float ovrlap) {
+  const int len = 2 * M, jump = segment_step(M, ovrlap);
+  const int nseg = (static_cast<int>(x.size()) - len) / jump + 1;
+  std::vector<T> S(2 * M + 2, T(0));
+  std::vector<std::complex<T>> w(len);
+  T tsv = T(0);
+  for (int s = 0; s < nseg; ++s) {
+    for (int i = 0; i < len; ++i) {
+      const T v = static_cast<T>(qvwndo(iwindo, len, i));
+      if (s == 0) tsv = tsv + v * v;
+      w[i] = {x[s * jump + i] * v, y[s * jump + i] * v};
+    }
+    cfft(w.data(), len);
+    const T d = static_cast<T>(nseg) * tsv;
+    S[0] = S[0] + (w[0].real() * w[0].imag()) / d;
+    for (int k = 1; k <= M; ++k) {
+      const std::complex<T> a = w[k], b = w[len - k];
+      const T xr = (a.real() + b.real()) / T(2), xi = (a.imag() - b.imag()) / T(2);
+      const T yr = (a.imag() + b.imag()) / T(2), yi = -((a.real() - b.real()) / T(2));
+      S[2 * k] = S[2 * k] + (xr * yr + xi * yi) / d;
+      S[2 * k + 1] = S[2 * k + 1] + (xr * yi - xi * yr) / d;
+    }
+  }
+  return S;
+}
+
+// Index of the first element whose bits differ, -1 when the arrays are identical.
+template <class T>
+long first_difference(const T* a, const T* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::memcmp(a + i, b + i, sizeof(T)) != 0) return static_cast<long>(i);
+  return -1;
+}
+
+struct Shape {
+  const char* name;
+  int M, samples;
+  float ovrlap;
+};
+// M = 2048 fills the weight block exactly; M = 4096 is longer and takes the
+// weight-by-weight path.
+const Shape kShapes[] = {
+    {"M=4, half overlap", 4, 40, 0.5f},
+    {"M=8, adjacent, trailing samples", 8, 90, 0.0f},
+    {"M=16, jump 1", 16, 45, 1.0f},
+    {"M=64, overlap 0.3", 64, 700, 0.3f},
+    {"M=512, half overlap", 512, 3000, 0.5f},
+    {"M=2048, block-sized segment", 2048, 8192, 0.5f},
+    {"M=4096, segment beyond the block", 4096, 12288, 0.5f},
+};
+
+TEST(PowerFast, QvpowrQvpowiQvdpowMatchTheStraightforwardOrder) {
+  for (const auto& sh : kShapes) {
+    ref::Rng rng(17);
+    const auto x = rng.reals(sh.samples);
+    std::vector<double> xd(sh.samples);
+    for (auto& v : xd) v = rng.uniform_d(-3.0, 3.0);
+    // Integers beyond 2^24 are rounded when converted to float.
+    std::vector<int> ix(sh.samples);
+    for (auto& v : ix) v = static_cast<int>(rng.uniform_d(-2.0e9, 2.0e9));
+    const int Lx = sh.samples - 1, M = sh.M;
+    for (int iwindo = 1; iwindo <= 6; ++iwindo) {
+      SCOPED_TRACE(std::string(sh.name) + ", window " + std::to_string(iwindo));
+      int nseg = -1, ierror = -1;
+      std::vector<float> y(M + 1, -1.0f), w(2 * M + 2);
+      qvpowr(x.data(), y.data(), w.data(), Lx, M, iwindo, sh.ovrlap, nseg, ierror);
+      ASSERT_EQ(ierror, 0);
+      EXPECT_EQ(nseg, (sh.samples - 2 * M) / segment_step(M, sh.ovrlap) + 1);
+      auto r = reference_power<float, float>(x, M, iwindo, sh.ovrlap);
+      EXPECT_EQ(first_difference(y.data(), r.data(), y.size()), -1) << "qvpowr";
+
+      ierror = -1;
+      qvpowi(ix.data(), y.data(), w.data(), Lx, M, iwindo, sh.ovrlap, nseg, ierror);
+      ASSERT_EQ(ierror, 0);
+      r = reference_power<int, float>(ix, M, iwindo, sh.ovrlap);
+      EXPECT_EQ(first_difference(y.data(), r.data(), y.size()), -1) << "qvpowi";
+
+      ierror = -1;
+      std::vector<double> yd(M + 1, -1.0), wd(2 * M + 2);
+      qvdpow(xd.data(), yd.data(), wd.data(), Lx, M, iwindo, sh.ovrlap, nseg, ierror);
+      ASSERT_EQ(ierror, 0);
+      const auto rd = reference_power<double, double>(xd, M, iwindo, sh.ovrlap);
+      EXPECT_EQ(first_difference(yd.data(), rd.data(), yd.size()), -1) << "qvdpow";
+    }
+  }
+}
+
+TEST(PowerFast, QvcrosQvdcroMatchTheStraightforwardOrder) {
+  for (const auto& sh : kShapes) {
+    ref::Rng rng(23);
+    const auto x = rng.reals(sh.samples), y = rng.reals(sh.samples);
+    std::vector<double> xd(sh.samples), yd(sh.samples);
+    for (auto& v : xd) v = rng.uniform_d();
+    for (auto& v : yd) v = rng.uniform_d();
+    const int Lx = sh.samples - 1, M = sh.M;
+    // Every window on the short shapes; the long ones with two windows keep the
+    // weight-by-weight references quick.
+    for (int iwindo = 1; iwindo <= 6; ++iwindo) {
+      if (M >= 2048 && iwindo != 2 && iwindo != 6) continue;
+      SCOPED_TRACE(std::string(sh.name) + ", window " + std::to_string(iwindo));
+      int nseg = -1, ierror = -1;
+      std::vector<std::complex<float>> S(M + 1, {-1.0f, -1.0f}), w(2 * M);
+      qvcros(x.data(), y.data(), S.data(), w.data(), Lx, M, iwindo, sh.ovrlap, nseg, ierror);
+      ASSERT_EQ(ierror, 0);
+      EXPECT_EQ(nseg, (sh.samples - 2 * M) / segment_step(M, sh.ovrlap) + 1);
+      const auto r = reference_cross(x, y, M, iwindo, sh.ovrlap);
+      EXPECT_EQ(first_difference(reinterpret_cast<const float*>(S.data()), r.data(), r.size()), -1)
+          << "qvcros";
+
+      std::vector<std::complex<double>> Sd(M + 1), wd(2 * M);
+      ierror = -1;
+      qvdcro(xd.data(), yd.data(), Sd.data(), wd.data(), Lx, M, iwindo, sh.ovrlap, nseg, ierror);
+      ASSERT_EQ(ierror, 0);
+      const auto rd = reference_cross(xd, yd, M, iwindo, sh.ovrlap);
+      EXPECT_EQ(first_difference(reinterpret_cast<const double*>(Sd.data()), rd.data(), rd.size()), -1)
+          << "qvdcro";
+    }
+  }
+}
+
+// A bad window code on the fast-path shapes still reports 1 with y zeroed, nseg set and
+// the first segment copied unwindowed.
+TEST(PowerFast, BadWindowStateOnReturn) {
+  ref::Rng rng(3);
+  const auto x = rng.reals(3000);
+  for (int iwindo : {0, 7, -1}) {
+    SCOPED_TRACE(iwindo);
+    std::vector<float> y(513, -1.0f), w(1026, -2.0f);
+    int nseg = -1, ierror = -1;
+    qvpowr(x.data(), y.data(), w.data(), 2999, 512, iwindo, 0.5f, nseg, ierror);
+    EXPECT_EQ(ierror, 1);
+    EXPECT_EQ(nseg, 4);
+    for (float v : y) ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(first_difference(w.data(), x.data(), 1024), -1);
+    EXPECT_EQ(w[1024], -2.0f);
+  }
+}
+
+// The vector loops of both widths against their scalar order, on lengths with tails and
+// on values that stress the rounding (tiny, huge, signed zeros, subnormals).
+template <class T>
+std::vector<T> awkward(ref::Rng& rng, int n) {
+  std::vector<T> v(n);
+  const T special[] = {T(0), -T(0), std::numeric_limits<T>::denorm_min(),
+                       std::numeric_limits<T>::min(), T(1e30), T(-3.5e-20)};
+  for (int i = 0; i < n; ++i)
+    v[i] = i % 7 == 3 ? special[(i / 7) % 6] : static_cast<T>(rng.uniform_d(-10.0, 10.0));
+  return v;
+}
+
+// V = void: through the dispatching entry points (the AVX2 loops when the processor has
+// AVX2); otherwise the loops over V.
+template <class V, class T>
+void check_kernels(int n, unsigned seed) {
+  constexpr bool entry = std::is_void_v<V>;
+  namespace sp = qv::detail::spec;
+  SCOPED_TRACE(n);
+  ref::Rng rng(seed);
+  const auto a = awkward<T>(rng, 2 * n + 2), b = awkward<T>(rng, 2 * n + 2);
+  std::vector<float> wt(n);
+  for (auto& v : wt) v = rng.uniform(0.0f, 1.0f);
+  const T d = static_cast<T>(rng.uniform_d(0.5, 700.0));
+
+  std::vector<T> got(2 * n + 2, T(-1)), want(2 * n + 2, T(-1));
+  if constexpr (entry) sp::window_copy(a.data(), wt.data(), got.data(), n);
+  else sp::window_copy_v<V>(a.data(), wt.data(), got.data(), n);
+  sp::window_copy_tail(a.data(), wt.data(), want.data(), 0, n);
+  EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1) << "window_copy";
+
+  got.assign(b.begin(), b.begin() + n + 1);
+  want = got;
+  if constexpr (entry) sp::power_add(got.data(), a.data(), n + 1, d);
+  else sp::power_add_v<V>(got.data(), a.data(), n + 1, d);
+  sp::power_add_tail(want.data(), a.data(), 0, n + 1, d);
+  EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1) << "power_add";
+
+  got.assign(2 * n + 2, T(-1));
+  want = got;
+  if constexpr (entry) sp::cross_pack(a.data(), b.data(), wt.data(), got.data(), n);
+  else sp::cross_pack_v<V>(a.data(), b.data(), wt.data(), got.data(), n);
+  sp::cross_pack_tail(a.data(), b.data(), wt.data(), want.data(), 0, n);
+  EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1) << "cross_pack";
+
+  // Z of length len = 2M in a(0 .. 2len-1): bins 1 .. M.
+  const int M = n / 2, len = 2 * M;
+  got.assign(b.begin(), b.begin() + 2 * M + 2);
+  want = got;
+  if constexpr (entry) sp::cross_add(got.data(), a.data(), len, M, d);
+  else sp::cross_add_v<V>(got.data(), a.data(), len, M, d);
+  sp::cross_add_tail(want.data(), a.data(), len, 1, M, d);
+  EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1) << "cross_add";
+}
+
+// window_copy of integer samples converts them as a cast does.
+template <class V>
+void check_int_copy(int n) {
+  SCOPED_TRACE(n);
+  ref::Rng rng(9);
+  std::vector<int> ix(n);
+  for (auto& v : ix) v = static_cast<int>(rng.uniform_d(-2.1e9, 2.1e9));
+  ix[0] = std::numeric_limits<int>::min();
+  ix[n - 1] = std::numeric_limits<int>::max();
+  std::vector<float> wt(n, 1.0f), got(n), want(n);
+  wt[1] = 0.3f;
+  if constexpr (std::is_void_v<V>) qv::detail::spec::window_copy(ix.data(), wt.data(), got.data(), n);
+  else qv::detail::spec::window_copy_v<V>(ix.data(), wt.data(), got.data(), n);
+  qv::detail::spec::window_copy_tail(ix.data(), wt.data(), want.data(), 0, n);
+  EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1);
+}
+
+TEST(PowerFast, VectorLoopsMatchTheScalarOrder) {
+  namespace sp = qv::detail::spec;
+  for (int n : {4, 8, 30, 64, 1000}) {
+    SCOPED_TRACE("16-byte vectors");
+    check_kernels<sp::v4f, float>(n, 1);
+    check_kernels<sp::v2d, double>(n, 2);
+    check_int_copy<sp::v4f>(n + 3);
+  }
+  for (int n : {4, 8, 30, 64, 1000}) {
+    SCOPED_TRACE("entry points");
+    check_kernels<void, float>(n, 3);
+    check_kernels<void, double>(n, 4);
+    check_int_copy<void>(n + 5);
+  }
+}
+
+}  // namespace
