@@ -94,10 +94,11 @@ template <class T> QV_AI void butterfly1(T* a, T* b, const T* w) noexcept {
   a[1] = a[1] + ti;
 }
 
-// Values per block of the first passes (8 KiB of data) and k per twiddle block of the
-// later ones. The stack holds the block's twiddles (8 KiB plain, 16 KiB packed) and, for
-// transforms of one block, a copy of the input (8 KiB).
-template <class T> constexpr int kBlock = 8192 / (2 * static_cast<int>(sizeof(T)));
+// Values per block of the first passes (16 KiB of float data, 8 KiB of double) and k per
+// twiddle block of the later ones. The stack holds the block's twiddles (packed: twice the
+// block's size; plain: half of it) and, for transforms of one block, a copy of the input:
+// 56 KiB for float, 28 KiB for double.
+template <class T> constexpr int kBlock = sizeof(T) == sizeof(float) ? 2048 : 512;
 template <class T> constexpr int kTwBlock = kBlock<T> / 4;
 
 // Bit-reversal reordering: the same swaps as the reversed counter of the straightforward
@@ -517,7 +518,7 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
 
   const double api = static_cast<double>(pi_t<T>());  // |isign*pi| rounded to T
   const double sign = isign;
-  alignas(64) T tab[2 * LB];
+  alignas(64) T tab[LB];
   alignas(64) T ptab[4 * LB];
 
   // First passes, m = 1 .. L/2, block by block. Pass m's twiddles at tab[2(m-1)]:
