@@ -588,28 +588,113 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   }
 }
 
-// Split step of the forward real transform (after the half-length complex transform
-// and Z(M) = Z(0)): for k = 0 .. N/4 in increasing k, angle k*a*scale.
-template <class T, class I>
-QV_AI void rfft_split_all(T* x, int N, double a, double scale) noexcept {
-  const int M = N / 2, last = N / 4;
-  alignas(64) T cs[2 * kTwBlock<T>];
-  for (int k0 = 0; k0 <= last; k0 += kTwBlock<T>) {
-    const int n = last - k0 + 1 < kTwBlock<T> ? last - k0 + 1 : kTwBlock<T>;
-    cis_block<T, I>(cs, k0, n, a, scale, 1.0);
-    for (int i = 0; i < n; ++i) rfft_split(x, M, k0 + i, cs[2 * i], cs[2 * i + 1]);
-  }
-}
+// Lanes of one element type: Wide float v8f, Narrow float v4f, Wide double v4d, Narrow
+// double v2d, with the shuffles the split/merge steps need: the real and imaginary parts
+// of LN consecutive complex values (two vectors) into two vectors, back, and lane reversal.
+template <class T, class I> struct Lanes;
+template <class I> struct Lanes<float, I> {
+  using V = typename I::F;
+  static constexpr int n = sizeof(V) / sizeof(float);
+};
+template <class I> struct Lanes<double, I> {
+  using V = typename I::D;
+  static constexpr int n = sizeof(V) / sizeof(double);
+};
 
-// Merge step of the inverse real transform, k = 0 .. N/4 in increasing k.
-template <class T, class I>
-QV_AI void ifft_merge_all(T* x, int N, double a, double scale) noexcept {
+template <class V, int LN> struct LaneOps;
+template <class V> struct LaneOps<V, 8> {
+  QV_AI static V re(V a, V b) { return __builtin_shuffle(a, b, v8i{0, 2, 4, 6, 8, 10, 12, 14}); }
+  QV_AI static V im(V a, V b) { return __builtin_shuffle(a, b, v8i{1, 3, 5, 7, 9, 11, 13, 15}); }
+  QV_AI static V lo(V r, V i) { return __builtin_shuffle(r, i, v8i{0, 8, 1, 9, 2, 10, 3, 11}); }
+  QV_AI static V hi(V r, V i) { return __builtin_shuffle(r, i, v8i{4, 12, 5, 13, 6, 14, 7, 15}); }
+  QV_AI static V rev(V a) { return __builtin_shuffle(a, v8i{7, 6, 5, 4, 3, 2, 1, 0}); }
+};
+template <> struct LaneOps<v4f, 4> {
+  using V = v4f;
+  QV_AI static V re(V a, V b) { return __builtin_shuffle(a, b, v4i{0, 2, 4, 6}); }
+  QV_AI static V im(V a, V b) { return __builtin_shuffle(a, b, v4i{1, 3, 5, 7}); }
+  QV_AI static V lo(V r, V i) { return __builtin_shuffle(r, i, v4i{0, 4, 1, 5}); }
+  QV_AI static V hi(V r, V i) { return __builtin_shuffle(r, i, v4i{2, 6, 3, 7}); }
+  QV_AI static V rev(V a) { return __builtin_shuffle(a, v4i{3, 2, 1, 0}); }
+};
+template <> struct LaneOps<v4d, 4> {
+  using V = v4d;
+  QV_AI static V re(V a, V b) { return __builtin_shuffle(a, b, v4l{0, 2, 4, 6}); }
+  QV_AI static V im(V a, V b) { return __builtin_shuffle(a, b, v4l{1, 3, 5, 7}); }
+  QV_AI static V lo(V r, V i) { return __builtin_shuffle(r, i, v4l{0, 4, 1, 5}); }
+  QV_AI static V hi(V r, V i) { return __builtin_shuffle(r, i, v4l{2, 6, 3, 7}); }
+  QV_AI static V rev(V a) { return __builtin_shuffle(a, v4l{3, 2, 1, 0}); }
+};
+template <> struct LaneOps<v2d, 2> {
+  using V = v2d;
+  QV_AI static V re(V a, V b) { return __builtin_shuffle(a, b, v2l{0, 2}); }
+  QV_AI static V im(V a, V b) { return __builtin_shuffle(a, b, v2l{1, 3}); }
+  QV_AI static V lo(V r, V i) { return __builtin_shuffle(r, i, v2l{0, 2}); }
+  QV_AI static V hi(V r, V i) { return __builtin_shuffle(r, i, v2l{1, 3}); }
+  QV_AI static V rev(V a) { return __builtin_shuffle(a, v2l{1, 0}); }
+};
+
+// Split (Inverse = false) or merge (Inverse = true) step for k = 0 .. N/4 in increasing k,
+// angle k*a*scale. Step k reads and writes only slots k and M-k, so the steps for
+// 1 <= k < N/4 are independent and run LN at a time, the operations of rfft_split or
+// ifft_merge in every lane (halving as the exact multiplication by 1/2); k = 0 and
+// k = N/4 (which writes one slot twice) go through the scalar step.
+template <class T, class I, bool Inverse>
+QV_AI void split_merge_all(T* x, int N, double a, double scale) noexcept {
+  using L = Lanes<T, I>;
+  using V = typename L::V;
+  constexpr int LN = L::n;
+  using O = LaneOps<V, LN>;
   const int M = N / 2, last = N / 4;
-  alignas(64) T cs[2 * kTwBlock<T>];
-  for (int k0 = 0; k0 <= last; k0 += kTwBlock<T>) {
-    const int n = last - k0 + 1 < kTwBlock<T> ? last - k0 + 1 : kTwBlock<T>;
+  constexpr int TB = kTwBlock<T>;
+  alignas(64) T cs[2 * TB];
+  const auto scalar = [&](int k, T c, T s) {
+    if constexpr (Inverse)
+      ifft_merge(x, M, k, c, s);
+    else
+      rfft_split(x, M, k, c, s);
+  };
+  for (int k0 = 0; k0 <= last; k0 += TB) {
+    const int n = last - k0 + 1 < TB ? last - k0 + 1 : TB;
     cis_block<T, I>(cs, k0, n, a, scale, 1.0);
-    for (int i = 0; i < n; ++i) ifft_merge(x, M, k0 + i, cs[2 * i], cs[2 * i + 1]);
+    int i = 0;
+    if (k0 == 0) {
+      scalar(0, cs[0], cs[1]);
+      i = 1;
+    }
+    for (; i + LN <= n && k0 + i + LN <= last; i += LN) {
+      const int k = k0 + i;
+      T* zk = x + 2 * static_cast<std::ptrdiff_t>(k);
+      T* zm = x + 2 * static_cast<std::ptrdiff_t>(M - k - LN + 1);  // slots M-k-LN+1 .. M-k
+      const V d0 = loadu<V>(zk), d1 = loadu<V>(zk + LN);
+      const V m0 = loadu<V>(zm), m1 = loadu<V>(zm + LN);
+      const V w0 = loadu<V>(cs + 2 * i), w1 = loadu<V>(cs + 2 * i + LN);
+      const V dr = O::re(d0, d1), di = O::im(d0, d1);
+      const V ar = O::rev(O::re(m0, m1)), ai = -O::rev(O::im(m0, m1));
+      const V c = O::re(w0, w1), s = O::im(w0, w1);
+      const V one = V{} + T(1);
+      V br, bi, cr, ci;
+      if constexpr (Inverse) {
+        br = one - s, bi = c, cr = one + s, ci = -c;
+      } else {
+        br = one - s, bi = -c, cr = one + s, ci = c;
+      }
+      const V pr = (dr * br - di * bi) + (ar * cr - ai * ci);
+      const V pi = (dr * bi + di * br) + (ar * ci + ai * cr);
+      const V qr = (ar * br - ai * bi) + (dr * cr - di * ci);
+      const V qi = (ar * bi + ai * br) + (dr * ci + di * cr);
+      V kr = pr, ki = pi, mr = qr, mi = -qi;
+      if constexpr (!Inverse) {
+        const V half = V{} + T(0.5);
+        kr = pr * half, ki = pi * half, mr = qr * half, mi = -(qi * half);
+      }
+      storeu(zk, O::lo(kr, ki));
+      storeu(zk + LN, O::hi(kr, ki));
+      const V rmr = O::rev(mr), rmi = O::rev(mi);
+      storeu(zm, O::lo(rmr, rmi));
+      storeu(zm + LN, O::hi(rmr, rmi));
+    }
+    for (; i < n; ++i) scalar(k0 + i, cs[2 * i], cs[2 * i + 1]);
   }
 }
 
@@ -620,12 +705,12 @@ QV_AI void rfft_impl(T* x, int N, double a, double scale) noexcept {
   fft_impl<T, I>(x, N / 2, -1);
   x[N] = x[0];
   x[N + 1] = x[1];
-  rfft_split_all<T, I>(x, N, a, scale);
+  split_merge_all<T, I, false>(x, N, a, scale);
 }
 template <class T, class I>
 QV_AI void ifft_impl(T* x, int N, double a, double scale) noexcept {
   if (N < 2 || !is_pow2(N)) return;
-  ifft_merge_all<T, I>(x, N, a, scale);
+  split_merge_all<T, I, true>(x, N, a, scale);
   fft_impl<T, I>(x, N / 2, +1);
 }
 
