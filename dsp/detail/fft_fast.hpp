@@ -313,6 +313,49 @@ QV_AI void pass_pair(T* x, int m, int nk, int gs, int ng, const T* p1, const T* 
   }
 }
 
+// Passes m, 2m and 4m together on the groups x(i + j*m), j = 0..7, k = i mod m: pass m
+// on the pairs (0,1) (2,3) (4,5) (6,7) with its twiddle k, pass 2m on (0,2) (1,3) (4,6)
+// (5,7) with its twiddles k, k+m, pass 4m on (0,4) (1,5) (2,6) (3,7) with its twiddles
+// k, k+m, k+2m, k+3m. Packed tables: P1 of pass m, P2 of pass 2m, P4 of pass 4m, each
+// indexed by k from 0. Groups of 8m values start at x and every `gs` values, `ng` of them.
+template <class T, class I>
+QV_AI void pass_triple(T* x, int m, int gs, int ng, const T* P1, const T* P2,
+                       const T* P4) noexcept {
+  using C = CVec<T, I>;
+  using V = typename C::V;
+  constexpr int h = 2 * C::cw;
+  const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  const std::ptrdiff_t tm = 4 * static_cast<std::ptrdiff_t>(m);  // m twiddles, packed
+  for (int g = 0; g < ng; ++g) {
+    T* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
+    for (int k = 0; k < m; k += C::cw) {
+      T* p = x0 + 2 * k;
+      V a[8];
+      #pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j) a[j] = loadu<V>(p + j * sm);
+      const T* t1 = P1 + 4 * k;
+      const V ur = loadu<V>(t1), ui = loadu<V>(t1 + h);
+      butterfly_p(a[0], a[1], ur, ui);
+      butterfly_p(a[2], a[3], ur, ui);
+      butterfly_p(a[4], a[5], ur, ui);
+      butterfly_p(a[6], a[7], ur, ui);
+      const T* t2 = P2 + 4 * k;
+      const V vr = loadu<V>(t2), vi = loadu<V>(t2 + h);
+      const V zr = loadu<V>(t2 + tm), zi = loadu<V>(t2 + tm + h);
+      butterfly_p(a[0], a[2], vr, vi);
+      butterfly_p(a[1], a[3], zr, zi);
+      butterfly_p(a[4], a[6], vr, vi);
+      butterfly_p(a[5], a[7], zr, zi);
+      const T* t4 = P4 + 4 * k;
+      #pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j)
+        butterfly_p(a[j], a[j + 4], loadu<V>(t4 + j * tm), loadu<V>(t4 + j * tm + h));
+      #pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j) storeu(p + j * sm, a[j]);
+    }
+  }
+}
+
 // The passes m = 1 and m = 2 on 32-byte vectors of four float complex values, eight values
 // at a time, with the lanes regrouped so that each butterfly has its two operands in the
 // same lane of two vectors. w1 is pass 1's twiddle, w2 pass 2's two.
@@ -489,6 +532,9 @@ QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src)
       }
     }
   }
+  for (; 4 * m < L; m *= 8)
+    pass_triple<T, I>(xb, m, 8 * m, L / (8 * m), ptab + 4 * (m - cw), ptab + 4 * (2 * m - cw),
+                      ptab + 4 * (4 * m - cw));
   for (; 2 * m < L; m *= 4) {
     const T* p2 = ptab + 4 * (2 * m - cw);
     pass_pair<T, I>(xb, m, m, 4 * m, L / (4 * m), ptab + 4 * (m - cw), p2, p2 + 4 * m);
