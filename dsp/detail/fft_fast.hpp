@@ -85,13 +85,7 @@ template <class V> QV_AI void butterfly(V& a, V& b, V w) noexcept {
 }
 
 template <class T> QV_AI void butterfly1(T* a, T* b, const T* w) noexcept {
-  const T wr = w[0], wi = w[1];
-  const T tr = wr * b[0] - wi * b[1];
-  const T ti = wr * b[1] + wi * b[0];
-  b[0] = a[0] - tr;
-  b[1] = a[1] - ti;
-  a[0] = a[0] + tr;
-  a[1] = a[1] + ti;
+  qv::detail::butterfly(a, b, w[0], w[1]);
 }
 
 // Values per block of the first passes (16 KiB of float data, 8 KiB of double) and k per

@@ -13,6 +13,18 @@ namespace qv::detail {
 // True for 1, 2, 4, ... 2^30.
 inline bool is_pow2(int n) noexcept { return n >= 1 && (n & (n - 1)) == 0; }
 
+// One butterfly on the complex values at a and b with twiddle w = wr + j*wi:
+// t = w*b, b = a - t, a = a + t.
+template <class T>
+inline void butterfly(T* a, T* b, T wr, T wi) noexcept {
+  const T tr = wr * b[0] - wi * b[1];
+  const T ti = wr * b[1] + wi * b[0];
+  b[0] = a[0] - tr;
+  b[1] = a[1] - ti;
+  a[0] = a[0] + tr;
+  a[1] = a[1] + ti;
+}
+
 // In-place radix-2 decimation-in-time FFT of N complex values stored as interleaved
 // (re, im) pairs in x[0 .. 2N-1], kernel exp(j*isign*2*pi*n*k/N), no scaling.
 // Does nothing unless N is a power of two (N = 1 is the identity).
@@ -46,16 +58,7 @@ void fft(T* x, int N, int isign) noexcept {
     for (int k = 0; k < m; ++k) {
       T wr, wi;
       cis(num / m, wr, wi);
-      for (std::ptrdiff_t i = k; i < N; i += step) {
-        T* a = x + 2 * i;
-        T* b = x + 2 * (i + m);
-        const T tr = wr * b[0] - wi * b[1];
-        const T ti = wr * b[1] + wi * b[0];
-        b[0] = a[0] - tr;
-        b[1] = a[1] - ti;
-        a[0] = a[0] + tr;
-        a[1] = a[1] + ti;
-      }
+      for (std::ptrdiff_t i = k; i < N; i += step) butterfly(x + 2 * i, x + 2 * (i + m), wr, wi);
       num += ip;
     }
   }

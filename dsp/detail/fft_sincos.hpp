@@ -84,6 +84,21 @@ QV_AI void split26(double a, double& hi, double& lo) noexcept {
   lo = a - hi;
 }
 
+// Minimax coefficients of sin(r) = r + S1 r^3 + ... and cos(r) = 1 - r^2/2 + C1 r^4 + ...
+// on |r| <= pi/4.
+constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
+                 S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
+                 S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
+constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
+                 C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
+                 C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
+
+// Quadrant of an angle 0 <= th < pi + 2^-20: 0 up to pi/4, 1 up to 3*pi/4, 2 beyond.
+template <class D> QV_AI D quadrant(D th) noexcept {
+  const D zero = D{} + 0.0, one = zero + 1.0;
+  return (th > 0x1.921fb54442d18p-1 ? one : zero) + (th > 0x1.2d97c7f3321d2p+1 ? one : zero);
+}
+
 // cos and sin of t = (k0 + lane)*a*scale for one vector of lanes; sign (+1 or -1)
 // multiplies the sine, and a zero angle gives +0 for the sine whatever the sign.
 template <class D>
@@ -94,9 +109,7 @@ QV_AI void cis_lanes(D kv, double ahi, double alo, double scale, double sign, D&
   const D sl = pl - (sh - ph);
   const D th = sh * scale, tl = sl * scale;
 
-  // Quadrant: 0 up to pi/4, 1 up to 3*pi/4, 2 beyond (t < pi + 2^-20).
-  const D zero = D{} + 0.0, one = zero + 1.0;
-  const D q = (th > 0x1.921fb54442d18p-1 ? one : zero) + (th > 0x1.2d97c7f3321d2p+1 ? one : zero);
+  const D q = quadrant(th);
   constexpr double p1 = 1.57079632673412561417e+00;   // first 33 bits of pi/2
   constexpr double p2 = 6.07710050630396597660e-11;   // next 33 bits
   constexpr double p2t = 2.02226624879595063154e-21;  // pi/2 - p1 - p2
@@ -113,12 +126,6 @@ QV_AI void cis_lanes(D kv, double ahi, double alo, double scale, double sign, D&
   const D y = (r0 - (r - bb)) + (w - bb);
 
   // sin(r + y) and cos(r + y), |r| <= pi/4.
-  constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
-                   S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
-                   S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
-  constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
-                   C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
-                   C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
   const D zz = r * r;
   const D v = zz * r;
   const D rs = S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)));
@@ -140,17 +147,10 @@ QV_AI void cis_lanes(D kv, double ahi, double alo, double scale, double sign, D&
 template <class D>
 QV_AI void cis_lanes_f(D kv, double step, double sign, D& c, D& s) noexcept {
   const D th = kv * step;
-  const D zero = D{} + 0.0, one = zero + 1.0;
-  const D q = (th > 0x1.921fb54442d18p-1 ? one : zero) + (th > 0x1.2d97c7f3321d2p+1 ? one : zero);
+  const D q = quadrant(th);
   constexpr double p1 = 1.57079632673412561417e+00;  // first 33 bits of pi/2
   constexpr double p2 = 6.07710050650619224932e-11;  // pi/2 - p1
   const D r = (th - q * p1) - q * p2;
-  constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
-                   S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
-                   S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
-  constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
-                   C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
-                   C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
   const D zz = r * r;
   const D v = zz * r;
   const D sn = r + v * (S1 + zz * (S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)))));
