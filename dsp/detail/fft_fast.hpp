@@ -431,8 +431,8 @@ template <class P> QV_AI P load1(const void* p, unsigned i) noexcept {
 }
 
 // first_passes_f4 reading from src in bit-reversed order; N >= 8.
-QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float* w1,
-                                  const float* w2) noexcept {
+QV_AI void first_passes_f4_scattered(float* x, const float* src, int N, const float* w1,
+                                     const float* w2) noexcept {
   using U = v4d;
   using UL = v4l;
   using P = long long;
@@ -463,7 +463,7 @@ QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float
 
 // first_pass_2 reading from src in bit-reversed order; N >= 4.
 template <class T, class V>
-QV_AI void first_pass_2_gather(T* x, const T* src, int N, const T* w1) noexcept {
+QV_AI void first_pass_2_scattered(T* x, const T* src, int N, const T* w1) noexcept {
   T t1[4] = {w1[0], w1[1], w1[0], w1[1]};
   const V W1 = loadu<V>(t1);
   constexpr std::size_t half = sizeof(V) / 2;  // one complex value
@@ -490,6 +490,105 @@ QV_AI void first_pass_2_gather(T* x, const T* src, int N, const T* w1) noexcept 
     } else {
       storeu(p, __builtin_shuffle(a, b, v4l{0, 1, 4, 5}));
       storeu(p + 4, __builtin_shuffle(a, b, v4l{2, 3, 6, 7}));
+    }
+  }
+}
+
+// The same, reading src by whole rows: viewed as 8 rows of S = N/8 values, output group q
+// (outputs 8q .. 8q+7) is column rev(q) of the rows in the order rev3 = 0 4 2 6 1 5 3 7.
+// Four columns are loaded as one vector per row and transposed in registers, so each
+// group's operands arrive without scattered loads. N >= 32; smaller N read scattered.
+QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float* w1,
+                                  const float* w2) noexcept {
+  if (N < 32) return first_passes_f4_scattered(x, src, N, w1, w2);
+  using U = v4d;
+  using UL = v4l;
+  float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
+  float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
+  const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
+  const int S = N / 8;
+  const int Q = S / 4;  // groups q = rev(u) + rev2(j)*Q for the column block c = 4u
+  constexpr int rev2[4] = {0, 2, 1, 3};
+  // Columns of four rows r0..r3 (each four values): (r0[j], r1[j], r2[j], r3[j]).
+  const auto transpose = [](U r0, U r1, U r2, U r3, U* col) {
+    const U a = __builtin_shuffle(r0, r1, UL{0, 4, 2, 6}), b = __builtin_shuffle(r0, r1, UL{1, 5, 3, 7});
+    const U c = __builtin_shuffle(r2, r3, UL{0, 4, 2, 6}), d = __builtin_shuffle(r2, r3, UL{1, 5, 3, 7});
+    col[0] = __builtin_shuffle(a, c, UL{0, 1, 4, 5});
+    col[1] = __builtin_shuffle(b, d, UL{0, 1, 4, 5});
+    col[2] = __builtin_shuffle(a, c, UL{2, 3, 6, 7});
+    col[3] = __builtin_shuffle(b, d, UL{2, 3, 6, 7});
+  };
+  RevCounter rc(__builtin_ctz(static_cast<unsigned>(Q)));
+  for (int u = 0; u < Q; ++u) {
+    if (u != 0) rc.next(static_cast<unsigned>(u));
+    const float* base = src + 2 * 4 * static_cast<std::ptrdiff_t>(u);
+    U R[8];
+    #pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) R[t] = loadu<U>(base + 2 * static_cast<std::ptrdiff_t>(t) * S);
+    // Group operands: x_t = row rev3(t); the m = 1 pass pairs (x0,x1) (x2,x3) ...: its
+    // first operands (x0, x2, x4, x6) are rows 0 2 1 3, its second rows 4 6 5 7.
+    U A[4], B[4];
+    transpose(R[0], R[2], R[1], R[3], A);
+    transpose(R[4], R[6], R[5], R[7], B);
+    #pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      v8f a = reinterpret_cast<v8f>(A[j]), b = reinterpret_cast<v8f>(B[j]);
+      butterfly(a, b, W1);
+      const U ua = reinterpret_cast<U>(a), ub = reinterpret_cast<U>(b);
+      v8f c = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{0, 4, 2, 6}));
+      v8f d = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{1, 5, 3, 7}));
+      butterfly(c, d, W2);
+      const U uc = reinterpret_cast<U>(c), ud = reinterpret_cast<U>(d);
+      const int q = static_cast<int>(rc.r) + rev2[j] * Q;
+      float* p = x + 16 * static_cast<std::ptrdiff_t>(q);
+      storeu(p, __builtin_shuffle(uc, ud, UL{0, 1, 4, 5}));
+      storeu(p + 8, __builtin_shuffle(uc, ud, UL{2, 3, 6, 7}));
+    }
+  }
+}
+
+// first_pass_2 by rows: 4 rows of S = N/4 values, group q (outputs 4q .. 4q+3) is column
+// rev(q) of rows 0 2 1 3; two columns per vector, transposed in registers. N >= 8.
+template <class T, class V>
+QV_AI void first_pass_2_gather(T* x, const T* src, int N, const T* w1) noexcept {
+  if (N < 8) return first_pass_2_scattered<T, V>(x, src, N, w1);
+  T t1[4] = {w1[0], w1[1], w1[0], w1[1]};
+  const V W1 = loadu<V>(t1);
+  const int S = N / 4;
+  const int Q = S / 2;  // groups q = rev(u) + j*Q for the column block c = 2u
+  // (r0[j], r1[j]) from two rows of two complex values each.
+  const auto cols = [](V r0, V r1, V& c0, V& c1) {
+    if constexpr (sizeof(T) == sizeof(float)) {
+      c0 = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<v2d>(r0), reinterpret_cast<v2d>(r1), v2l{0, 2}));
+      c1 = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<v2d>(r0), reinterpret_cast<v2d>(r1), v2l{1, 3}));
+    } else {
+      c0 = __builtin_shuffle(r0, r1, v4l{0, 1, 4, 5});
+      c1 = __builtin_shuffle(r0, r1, v4l{2, 3, 6, 7});
+    }
+  };
+  RevCounter rc(__builtin_ctz(static_cast<unsigned>(Q)));
+  for (int u = 0; u < Q; ++u) {
+    if (u != 0) rc.next(static_cast<unsigned>(u));
+    const T* base = src + 2 * 2 * static_cast<std::ptrdiff_t>(u);
+    const V R0 = loadu<V>(base), R1 = loadu<V>(base + 2 * static_cast<std::ptrdiff_t>(S)),
+            R2 = loadu<V>(base + 4 * static_cast<std::ptrdiff_t>(S)),
+            R3 = loadu<V>(base + 6 * static_cast<std::ptrdiff_t>(S));
+    // x_t = row rev2(t): the pass pairs (x0, x1) and (x2, x3), first operands (x0, x2) =
+    // rows 0 1, second (x1, x3) = rows 2 3.
+    V A[2], B[2];
+    cols(R0, R1, A[0], A[1]);
+    cols(R2, R3, B[0], B[1]);
+    for (int j = 0; j < 2; ++j) {
+      V a = A[j], b = B[j];
+      butterfly(a, b, W1);
+      T* p = x + 8 * (static_cast<std::ptrdiff_t>(rc.r) + j * Q);
+      if constexpr (sizeof(T) == sizeof(float)) {
+        storeu(p, __builtin_shuffle(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), v2l{0, 2}));
+        storeu(p + 4, __builtin_shuffle(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), v2l{1, 3}));
+      } else {
+        storeu(p, __builtin_shuffle(a, b, v4l{0, 1, 4, 5}));
+        storeu(p + 4, __builtin_shuffle(a, b, v4l{2, 3, 6, 7}));
+      }
     }
   }
 }
