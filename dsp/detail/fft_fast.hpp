@@ -88,11 +88,10 @@ template <class T> QV_AI void butterfly1(T* a, T* b, const T* w) noexcept {
   qv::detail::butterfly(a, b, w[0], w[1]);
 }
 
-// Values per block of the first passes (16 KiB of float data, 8 KiB of double) and k per
-// twiddle block of the later ones. The stack holds the block's twiddles (packed: twice the
-// block's size; plain: half of it) and, for transforms of one block, a copy of the input:
-// 56 KiB for float, 28 KiB for double.
-template <class T> constexpr int kBlock = sizeof(T) == sizeof(float) ? 2048 : 512;
+// Values per block of the first passes (16 KiB of data) and k per twiddle block of the
+// later ones. The stack holds the block's twiddles (packed: twice the block's size; plain:
+// half of it) and, for transforms of one block, a copy of the input: 56 KiB in all.
+template <class T> constexpr int kBlock = 16384 / (2 * static_cast<int>(sizeof(T)));
 template <class T> constexpr int kTwBlock = kBlock<T> / 4;
 
 // Bit-reversal reordering: the same swaps as the reversed counter of the straightforward

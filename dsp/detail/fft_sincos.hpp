@@ -258,6 +258,16 @@ QV_AI void cis_block(T* out, int k0, int n, double a, double scale, double sign)
     split26(a, ahi, alo);
     D kv = iota(D{}) + static_cast<double>(k0);
     int i = 0;
+    // Two vectors per step: the kernel is one long dependency chain, and two independent
+    // ones keep the pipelines busy.
+    for (; i + 2 * nd <= n; i += 2 * nd) {
+      D c0, s0, c1, s1;
+      cis_lanes(kv, ahi, alo, scale, sign, c0, s0);
+      cis_lanes(kv + static_cast<double>(nd), ahi, alo, scale, sign, c1, s1);
+      store_pairs<T, I>(out + 2 * i, c0, s0);
+      store_pairs<T, I>(out + 2 * i + 2 * nd, c1, s1);
+      kv += static_cast<double>(2 * nd);
+    }
     for (; i + nd <= n; i += nd) {
       D c, s;
       cis_lanes(kv, ahi, alo, scale, sign, c, s);
