@@ -201,7 +201,9 @@ QV_AI void store_packed(float* out, typename I::D c, typename I::D s) noexcept {
 }
 
 // Float results by angle addition: with t(k) = k*step, cis(t(j*16 + i)) is the complex
-// product of the kernel's values at t(j*16) and t(i), formed in double. Each factor is
+// product of the kernel's values at t(j*16) and t(i), formed in double. The factors'
+// sines carry the sign already: negating both sines negates the sum exactly, and the
+// added +0 turns the one -0 (at k = 0) into +0, as sign*sin(0) + 0 does. Each factor is
 // within about 1 ulp (double) of the true value, so the product is within a few ulp
 // (double): far below half an ulp of float, so the rounded results are as described
 // above. This takes one kernel evaluation per 16 values instead of one per value.
@@ -214,12 +216,12 @@ QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noex
   constexpr int per = Packed ? 4 : 2;  // floats per value in the output
   D fc[nb], fs[nb];
   #pragma GCC unroll 4
-  for (int v = 0; v < nb; ++v) cis_lanes_f(iota(D{}) + static_cast<double>(v * nd), step, 1.0, fc[v], fs[v]);
+  for (int v = 0; v < nb; ++v) cis_lanes_f(iota(D{}) + static_cast<double>(v * nd), step, sign, fc[v], fs[v]);
   float tmp[per * B];
   for (int i0 = 0; i0 < n; i0 += nd * B) {
     // Coarse values at k0 + i0 + l*B for the nd lanes l, the same kernel as every value.
     D cc, cs;
-    cis_lanes_f(iota(D{}) * static_cast<double>(B) + static_cast<double>(k0 + i0), step, 1.0, cc, cs);
+    cis_lanes_f(iota(D{}) * static_cast<double>(B) + static_cast<double>(k0 + i0), step, sign, cc, cs);
     for (int l = 0; l < nd; ++l) {
       const int i = i0 + l * B;
       if (i >= n) break;
@@ -228,7 +230,7 @@ QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noex
       #pragma GCC unroll 4
       for (int v = 0; v < nb; ++v) {
         const D c = c0 * fc[v] - s0 * fs[v];
-        const D s = (s0 * fc[v] + c0 * fs[v]) * sign + 0.0;
+        const D s = (s0 * fc[v] + c0 * fs[v]) + 0.0;
         if constexpr (Packed)
           store_packed<I>(dst + per * v * nd, c, s);
         else
