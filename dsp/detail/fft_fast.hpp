@@ -141,22 +141,73 @@ template <class T> QV_AI void bit_reverse(T* x, int N) noexcept {
 // (rev(b1), c, rev(a0)), element (a1, b0) to (rev3(b0), rev3(a1)). Each pair of tiles is
 // read into registers/stack and written back exchanged, so memory is touched a row at a
 // time instead of one scattered value at a time.
+// One tile in registers, transposed: with the rows loaded in the order rev3, row c of the
+// transpose is what row rev3(c) of the partner tile receives.
+template <class T> QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S, v4d* out) noexcept {
+  constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  constexpr std::ptrdiff_t e = 2;  // T per complex value
+  if constexpr (sizeof(T) == sizeof(float)) {
+    // Rows of 8 values = 2 vectors of 4; four 4x4 transposes.
+    using UL = v4l;
+    v4d lo[8], hi[8];
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+      const T* row = t + e * rev3[r] * S;
+      lo[r] = loadu<v4d>(row);
+      hi[r] = loadu<v4d>(row + 8);
+    }
+    const auto tr4 = [](const v4d* r, v4d* c, int stride) {
+      const v4d a = __builtin_shuffle(r[0], r[1], UL{0, 4, 2, 6}), b = __builtin_shuffle(r[0], r[1], UL{1, 5, 3, 7});
+      const v4d d = __builtin_shuffle(r[2], r[3], UL{0, 4, 2, 6}), f = __builtin_shuffle(r[2], r[3], UL{1, 5, 3, 7});
+      c[0] = __builtin_shuffle(a, d, UL{0, 1, 4, 5});
+      c[stride] = __builtin_shuffle(b, f, UL{0, 1, 4, 5});
+      c[2 * stride] = __builtin_shuffle(a, d, UL{2, 3, 6, 7});
+      c[3 * stride] = __builtin_shuffle(b, f, UL{2, 3, 6, 7});
+    };
+    // Row c of the transpose: out[2c] (from rows 0..3), out[2c+1] (rows 4..7).
+    tr4(lo, out, 2);
+    tr4(lo + 4, out + 1, 2);
+    tr4(hi, out + 8, 2);
+    tr4(hi + 4, out + 9, 2);
+  } else {
+    // Rows of 8 values = 4 vectors of 2; 2x2 transposes of 16-byte values.
+    using UL = v4l;
+    v4d v[8][4];
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+      const T* row = t + e * rev3[r] * S;
+      #pragma GCC unroll 4
+      for (int q = 0; q < 4; ++q) v[r][q] = loadu<v4d>(row + 4 * q);
+    }
+    // Row c = 2q + h of the transpose as out[4c + p], p = 0..3 (rows 2p, 2p+1).
+    #pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q)
+      #pragma GCC unroll 4
+      for (int pp = 0; pp < 4; ++pp) {
+        out[4 * (2 * q) + pp] = __builtin_shuffle(v[2 * pp][q], v[2 * pp + 1][q], UL{0, 1, 4, 5});
+        out[4 * (2 * q + 1) + pp] = __builtin_shuffle(v[2 * pp][q], v[2 * pp + 1][q], UL{2, 3, 6, 7});
+      }
+  }
+}
+
+template <class T> QV_AI void tile_store(T* t, std::ptrdiff_t S, const v4d* in) noexcept {
+  constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  constexpr std::ptrdiff_t e = 2;
+  constexpr int per = sizeof(T) == sizeof(float) ? 2 : 4;  // vectors per row
+  #pragma GCC unroll 8
+  for (int c = 0; c < 8; ++c) {
+    T* row = t + e * rev3[c] * S;
+    #pragma GCC unroll 4
+    for (int q = 0; q < per; ++q) storeu(row + 4 * q * (sizeof(double) / sizeof(T)) , in[per * c + q]);
+  }
+}
+
 template <class T> QV_AI void bit_reverse_tiles(T* x, int N) noexcept {
-  using P = typename std::conditional<sizeof(T) == 4, unsigned long long, v2d>::type;
-  constexpr unsigned rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const int lg = __builtin_ctz(static_cast<unsigned>(N));
   const int h = lg / 2, o = lg & 1, hb = h - 3;
   const std::ptrdiff_t S = N / 8;
   const unsigned nt = 1u << hb;
-  P* xp = reinterpret_cast<P*>(x);
-  const auto exchange = [&](P* dst, const P* src) {  // dst(rev3(b0), rev3(a1)) = src(a1, b0)
-    for (int r = 0; r < 8; ++r) {
-      P row[8];
-      #pragma GCC unroll 8
-      for (int s2 = 0; s2 < 8; ++s2) row[s2] = src[rev3[s2] * 8 + rev3[r]];
-      std::memcpy(dst + r * S, row, sizeof row);
-    }
-  };
+  constexpr int nv = sizeof(T) == sizeof(float) ? 16 : 32;  // vectors per tile
   for (unsigned a0 = 0; a0 < nt; ++a0) {
     const unsigned ra0 = reverse_bits(a0, hb);
     for (unsigned b1 = 0; b1 < nt; ++b1) {
@@ -164,16 +215,16 @@ template <class T> QV_AI void bit_reverse_tiles(T* x, int N) noexcept {
       if (a0 > rb1) continue;  // exchanged from the partner tile
       for (int c = 0; c <= o; ++c) {
         const unsigned mid = static_cast<unsigned>(c) << h;
-        P* ti = xp + ((a0 << (h + o)) | mid | (b1 << 3));
-        P* tj = xp + ((rb1 << (h + o)) | mid | (ra0 << 3));
-        P A[64], B[64];
-        for (int r = 0; r < 8; ++r) std::memcpy(A + 8 * r, ti + r * S, 8 * sizeof(P));
+        T* ti = x + 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
+        T* tj = x + 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
+        v4d A[nv], B[nv];
+        tile_load_transposed(ti, S, A);
         if (ti == tj) {
-          exchange(ti, A);
+          tile_store(ti, S, A);
         } else {
-          for (int r = 0; r < 8; ++r) std::memcpy(B + 8 * r, tj + r * S, 8 * sizeof(P));
-          exchange(tj, A);
-          exchange(ti, B);
+          tile_load_transposed(tj, S, B);
+          tile_store(tj, S, A);
+          tile_store(ti, S, B);
         }
       }
     }
