@@ -201,7 +201,8 @@ QV_AI void store_packed(float* out, typename I::D c, typename I::D s) noexcept {
 }
 
 // Float results by angle addition: with t(k) = k*step, cis(t(j*16 + i)) is the complex
-// product of the kernel's values at t(j*16) and t(i), formed in double. The factors'
+// product of the kernel's values at t(j*16) and t(i), formed in double (blocks of fewer
+// than 32 values take the kernel's value directly). The factors'
 // sines carry the sign already: negating both sines negates the sum exactly, and the
 // added +0 turns the one -0 (at k = 0) into +0, as sign*sin(0) + 0 does. Each factor is
 // within about 1 ulp (double) of the true value, so the product is within a few ulp
@@ -214,6 +215,21 @@ QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noex
   constexpr int B = 16;
   constexpr int nb = B / nd;  // vectors per run of B values
   constexpr int per = Packed ? 4 : 2;  // floats per value in the output
+  if (n < 2 * B) {
+    // Short blocks: the kernel for every value costs less than the table of 16 factors.
+    float tmp1[per * nd];
+    for (int i = 0; i < n; i += nd) {
+      D c, s;
+      cis_lanes_f(iota(D{}) + static_cast<double>(k0 + i), step, sign, c, s);
+      float* dst = i + nd <= n ? out + per * i : tmp1;
+      if constexpr (Packed)
+        store_packed<I>(dst, c, s);
+      else
+        store_pairs<float, I>(dst, c, s);
+      if (dst == tmp1) std::memcpy(out + per * i, tmp1, sizeof(float) * per * static_cast<std::size_t>(n - i));
+    }
+    return;
+  }
   D fc[nb], fs[nb];
   #pragma GCC unroll 4
   for (int v = 0; v < nb; ++v) cis_lanes_f(iota(D{}) + static_cast<double>(v * nd), step, sign, fc[v], fs[v]);
