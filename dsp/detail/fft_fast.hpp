@@ -836,7 +836,7 @@ QV_AI void split_merge_all(T* x, int N, double a, double scale) noexcept {
   using O = LaneOps<V, LN>;
   const int M = N / 2, last = N / 4;
   constexpr int TB = kTwBlock<T>;
-  alignas(64) T cs[2 * TB];
+  alignas(64) T co[TB], si[TB];
   const auto scalar = [&](int k, T c, T s) {
     if constexpr (Inverse)
       ifft_merge(x, M, k, c, s);
@@ -845,10 +845,10 @@ QV_AI void split_merge_all(T* x, int N, double a, double scale) noexcept {
   };
   for (int k0 = 0; k0 <= last; k0 += TB) {
     const int n = last - k0 + 1 < TB ? last - k0 + 1 : TB;
-    cis_block<T, I>(cs, k0, n, a, scale, 1.0);
+    cis_block_split<T, I>(co, si, k0, n, a, scale, 1.0);
     int i = 0;
     if (k0 == 0) {
-      scalar(0, cs[0], cs[1]);
+      scalar(0, co[0], si[0]);
       i = 1;
     }
     for (; i + LN <= n && k0 + i + LN <= last; i += LN) {
@@ -857,10 +857,9 @@ QV_AI void split_merge_all(T* x, int N, double a, double scale) noexcept {
       T* zm = x + 2 * static_cast<std::ptrdiff_t>(M - k - LN + 1);  // slots M-k-LN+1 .. M-k
       const V d0 = loadu<V>(zk), d1 = loadu<V>(zk + LN);
       const V m0 = loadu<V>(zm), m1 = loadu<V>(zm + LN);
-      const V w0 = loadu<V>(cs + 2 * i), w1 = loadu<V>(cs + 2 * i + LN);
       const V dr = O::re(d0, d1), di = O::im(d0, d1);
       const V ar = O::rev(O::re(m0, m1)), ai = -O::rev(O::im(m0, m1));
-      const V c = O::re(w0, w1), s = O::im(w0, w1);
+      const V c = loadu<V>(co + i), s = loadu<V>(si + i);
       const V one = V{} + T(1);
       V br, bi, cr, ci;
       if constexpr (Inverse) {
@@ -883,7 +882,7 @@ QV_AI void split_merge_all(T* x, int N, double a, double scale) noexcept {
       storeu(zm, O::lo(rmr, rmi));
       storeu(zm + LN, O::hi(rmr, rmi));
     }
-    for (; i < n; ++i) scalar(k0 + i, cs[2 * i], cs[2 * i + 1]);
+    for (; i < n; ++i) scalar(k0 + i, co[i], si[i]);
   }
 }
 

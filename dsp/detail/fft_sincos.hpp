@@ -208,32 +208,24 @@ QV_AI void store_packed(float* out, typename I::D c, typename I::D s) noexcept {
 // within about 1 ulp (double) of the true value, so the product is within a few ulp
 // (double): far below half an ulp of float, so the rounded results are as described
 // above. This takes one kernel evaluation per 16 values instead of one per value.
-template <class I, bool Packed>
-QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noexcept {
+template <class I, class Emit>
+QV_AI void cis_gen_f(int k0, int n, double step, double sign, Emit emit) noexcept {
   using D = typename I::D;
   constexpr int nd = I::nd;
   constexpr int B = 16;
   constexpr int nb = B / nd;  // vectors per run of B values
-  constexpr int per = Packed ? 4 : 2;  // floats per value in the output
   if (n < 2 * B) {
     // Short blocks: the kernel for every value costs less than the table of 16 factors.
-    float tmp1[per * nd];
     for (int i = 0; i < n; i += nd) {
       D c, s;
       cis_lanes_f(iota(D{}) + static_cast<double>(k0 + i), step, sign, c, s);
-      float* dst = i + nd <= n ? out + per * i : tmp1;
-      if constexpr (Packed)
-        store_packed<I>(dst, c, s);
-      else
-        store_pairs<float, I>(dst, c, s);
-      if (dst == tmp1) std::memcpy(out + per * i, tmp1, sizeof(float) * per * static_cast<std::size_t>(n - i));
+      emit(i, c, s);
     }
     return;
   }
   D fc[nb], fs[nb];
   #pragma GCC unroll 4
   for (int v = 0; v < nb; ++v) cis_lanes_f(iota(D{}) + static_cast<double>(v * nd), step, sign, fc[v], fs[v]);
-  float tmp[per * B];
   for (int i0 = 0; i0 < n; i0 += nd * B) {
     // Coarse values at k0 + i0 + l*B for the nd lanes l, the same kernel as every value.
     D cc, cs;
@@ -242,19 +234,43 @@ QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noex
       const int i = i0 + l * B;
       if (i >= n) break;
       const D c0 = D{} + cc[l], s0 = D{} + cs[l];
-      float* dst = i + B <= n ? out + per * i : tmp;
       #pragma GCC unroll 4
       for (int v = 0; v < nb; ++v) {
+        if (i + v * nd >= n) break;
         const D c = c0 * fc[v] - s0 * fs[v];
         const D s = (s0 * fc[v] + c0 * fs[v]) + 0.0;
-        if constexpr (Packed)
-          store_packed<I>(dst + per * v * nd, c, s);
-        else
-          store_pairs<float, I>(dst + per * v * nd, c, s);
+        emit(i + v * nd, c, s);
       }
-      if (dst == tmp) std::memcpy(out + per * i, tmp, sizeof(float) * per * static_cast<std::size_t>(n - i));
     }
   }
+}
+
+// Stores values i .. i+nd-1 of a block of n through `put` (which writes nd values at a
+// destination), the last, partial vector through a temporary of `room` floats.
+template <int room, class Put>
+QV_AI void store_part(float* out, int per, int i, int n, int nd, Put put) noexcept {
+  if (i + nd <= n) {
+    put(out + per * i);
+  } else {
+    float tmp[room];
+    put(tmp);
+    std::memcpy(out + per * i, tmp, sizeof(float) * per * static_cast<std::size_t>(n - i));
+  }
+}
+
+template <class I, bool Packed>
+QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noexcept {
+  using D = typename I::D;
+  constexpr int nd = I::nd;
+  constexpr int per = Packed ? 4 : 2;  // floats per value in the output
+  cis_gen_f<I>(k0, n, step, sign, [&](int i, D c, D s) {
+    store_part<per * nd>(out, per, i, n, nd, [&](float* dst) {
+      if constexpr (Packed)
+        store_packed<I>(dst, c, s);
+      else
+        store_pairs<float, I>(dst, c, s);
+    });
+  });
 }
 
 // The same values in the packed form of the butterflies: per group of nd values,
@@ -262,6 +278,38 @@ QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noex
 template <class I>
 QV_AI void cis_block_packed(float* out, int k0, int n, double a, double scale, double sign) noexcept {
   cis_block_f<I, true>(out, k0, n, a * scale, sign);
+}
+
+// Cosines and sines apart: co[i], si[i] for i = 0 .. n-1.
+template <class T, class I>
+QV_AI void cis_block_split(T* co, T* si, int k0, int n, double a, double scale, double sign) noexcept {
+  using D = typename I::D;
+  constexpr int nd = I::nd;
+  if constexpr (sizeof(T) == sizeof(float)) {
+    using FH = typename I::FH;
+    cis_gen_f<I>(k0, n, a * scale, sign, [&](int i, D c, D s) {
+      store_part<nd>(co, 1, i, n, nd, [&](float* dst) { storeu(dst, __builtin_convertvector(c, FH)); });
+      store_part<nd>(si, 1, i, n, nd, [&](float* dst) { storeu(dst, __builtin_convertvector(s, FH)); });
+    });
+  } else {
+    double ahi, alo;
+    split26(a, ahi, alo);
+    D kv = iota(D{}) + static_cast<double>(k0);
+    for (int i = 0; i < n; i += nd) {
+      D c, s;
+      cis_lanes(kv, ahi, alo, scale, sign, c, s);
+      if (i + nd <= n) {
+        storeu(co + i, c);
+        storeu(si + i, s);
+      } else {
+        for (int l = 0; l < n - i; ++l) {
+          co[i + l] = c[l];
+          si[i + l] = s[l];
+        }
+      }
+      kv += static_cast<double>(nd);
+    }
+  }
 }
 
 // out[2i], out[2i+1] = cos, sign*sin of (k0 + i)*a*scale for i = 0 .. n-1.

@@ -35,7 +35,8 @@ endif()
 # The window and a real sixel terminal on an X display of their own (Xvfb); the
 # tests skip themselves where Xvfb, xdotool, ImageMagick or xterm are missing.
 find_package(X11 QUIET)
-qv_add_test(screen_display_test LABELS quick
+# Their X servers and windows are timed, so they run one at a time.
+qv_add_test(screen_display_test LABELS quick LOCK x_display
   SOURCES screen/display_test.cpp
   LIBS qv_screen util)
 target_compile_definitions(screen_display_test PRIVATE
