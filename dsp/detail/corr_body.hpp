@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+#include "simd.hpp"
+
 #if defined(__GNUC__) && !defined(__clang__)
 #define QV_CORR_VEC 1
 #define QV_CORR_AI inline __attribute__((always_inline))
@@ -93,14 +95,14 @@ inline void conv_product_tail(T* a, const T* b, int from, int bins, T scale) noe
 #if defined(QV_CORR_VEC)
 namespace corrv {
 
-typedef float v4f __attribute__((vector_size(16)));
-typedef float v8f __attribute__((vector_size(32)));
-typedef double v2d __attribute__((vector_size(16)));
-typedef double v4d __attribute__((vector_size(32)));
-typedef int v4i __attribute__((vector_size(16)));
-typedef int v8i __attribute__((vector_size(32)));
-typedef long long v2l __attribute__((vector_size(16)));
-typedef long long v4l __attribute__((vector_size(32)));
+using simd::v2d;
+using simd::v2l;
+using simd::v4d;
+using simd::v4f;
+using simd::v4i;
+using simd::v4l;
+using simd::v8f;
+using simd::v8i;
 
 // On interleaved (re, im) lanes: re duplicated, im duplicated, pairs swapped, and
 // (re lanes of p, im lanes of q).

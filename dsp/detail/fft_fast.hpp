@@ -913,23 +913,16 @@ template <class T> inline void ifft_narrow(T* x, int N, double a, double scale) 
   ifft_impl<T, Narrow>(x, N, a, scale);
 }
 #if defined(QV_FFT_X86_DISPATCH)
-QV_TARGET_AVX2 inline void fft_wide(float* x, int N, int isign) noexcept {
-  fft_impl<float, Wide>(x, N, isign);
+template <class T> QV_TARGET_AVX2 inline void fft_wide(T* x, int N, int isign) noexcept {
+  fft_impl<T, Wide>(x, N, isign);
 }
-QV_TARGET_AVX2 inline void fft_wide(double* x, int N, int isign) noexcept {
-  fft_impl<double, Wide>(x, N, isign);
+template <class T>
+QV_TARGET_AVX2 inline void rfft_wide(T* x, int N, double a, double scale) noexcept {
+  rfft_impl<T, Wide>(x, N, a, scale);
 }
-QV_TARGET_AVX2 inline void rfft_wide(float* x, int N, double a, double scale) noexcept {
-  rfft_impl<float, Wide>(x, N, a, scale);
-}
-QV_TARGET_AVX2 inline void rfft_wide(double* x, int N, double a, double scale) noexcept {
-  rfft_impl<double, Wide>(x, N, a, scale);
-}
-QV_TARGET_AVX2 inline void ifft_wide(float* x, int N, double a, double scale) noexcept {
-  ifft_impl<float, Wide>(x, N, a, scale);
-}
-QV_TARGET_AVX2 inline void ifft_wide(double* x, int N, double a, double scale) noexcept {
-  ifft_impl<double, Wide>(x, N, a, scale);
+template <class T>
+QV_TARGET_AVX2 inline void ifft_wide(T* x, int N, double a, double scale) noexcept {
+  ifft_impl<T, Wide>(x, N, a, scale);
 }
 inline bool have_avx2() noexcept { return __builtin_cpu_supports("avx2"); }
 #endif

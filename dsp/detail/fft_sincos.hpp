@@ -23,24 +23,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "simd.hpp"
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-#define QV_AI inline __attribute__((always_inline))
-
 namespace qv::detail::simd {
-
-using v2d = double __attribute__((vector_size(16)));
-using v4d = double __attribute__((vector_size(32)));
-using v2l = long long __attribute__((vector_size(16)));
-using v4l = long long __attribute__((vector_size(32)));
-using v4f = float __attribute__((vector_size(16)));
-using v8f = float __attribute__((vector_size(32)));
-using v2f = float __attribute__((vector_size(8)));
-using v4i = int __attribute__((vector_size(16)));
-using v8i = int __attribute__((vector_size(32)));
 
 // Register sets: 16-byte vectors (SSE2 baseline, or any target) and 32-byte vectors
 // (functions compiled for AVX2).
@@ -58,13 +48,6 @@ struct Wide {
   using FH = v4f;
   static constexpr int nd = 4;
 };
-
-template <class V> QV_AI V loadu(const void* p) noexcept {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class V> QV_AI void storeu(void* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
 
 QV_AI v2d iota(v2d) noexcept { return v2d{0.0, 1.0}; }
 QV_AI v4d iota(v4d) noexcept { return v4d{0.0, 1.0, 2.0, 3.0}; }

@@ -12,16 +12,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "simd.hpp"
+
 namespace qv::detail {
 
 constexpr float kFilterLimit = 1.0e10f;  // an output beyond this magnitude stops the filter
 constexpr int kFilterBlock = 1024;       // outputs formed per block (a stack buffer of floats)
 constexpr int kFilterWindow = 3072;      // qvfilt's stack window: past and block inputs
 
-typedef float fv4 __attribute__((vector_size(16)));
+using fv4 = simd::v4f;
 #if defined(__x86_64__) || defined(__i386__)
 #define QV_FILTER_X86 1
-typedef float fv8 __attribute__((vector_size(32)));
+using fv8 = simd::v8f;
 #endif
 
 // The input sequence seen by a block: in(m) = cur[m] for m >= 0 and hist[nb + m] for

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "simd.hpp"
+
 #if defined(__GNUC__) && !defined(__clang__)
 #define QV_SPEC_VEC 1
 #define QV_SPEC_AI inline __attribute__((always_inline))
@@ -133,15 +135,15 @@ inline void cross_add_tail(T* s, const T* z, int len, int from, int M, T d) noex
 }
 
 #if defined(QV_SPEC_VEC)
-typedef float v2f __attribute__((vector_size(8)));
-typedef float v4f __attribute__((vector_size(16)));
-typedef float v8f __attribute__((vector_size(32)));
-typedef double v2d __attribute__((vector_size(16)));
-typedef double v4d __attribute__((vector_size(32)));
-typedef int v4i __attribute__((vector_size(16)));
-typedef int v8i __attribute__((vector_size(32)));
-typedef long long v2l __attribute__((vector_size(16)));
-typedef long long v4l __attribute__((vector_size(32)));
+using simd::v2d;
+using simd::v2f;
+using simd::v2l;
+using simd::v4d;
+using simd::v4f;
+using simd::v4i;
+using simd::v4l;
+using simd::v8f;
+using simd::v8i;
 
 // Lane shuffles on interleaved (re, im) pairs. split_re(a, b) and split_im(a, b) take
 // the parts of the L pairs held in a then b. For 16-byte vectors the parts come in bin
