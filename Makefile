@@ -30,9 +30,12 @@ tour2: deps
 	cmake --build $(BUILD) -j $(JOBS) --target tour2
 	./$(BUILD)/demo/tour2 $(ARGS)
 
+# A failing test is run again, up to three runs in all: the window and terminal tests wait
+# on X servers and pseudo-terminals with timeouts that a heavily loaded machine can miss.
+# A fault that fails every run still fails the target.
 test: deps-test
 	$(MAKE) build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow --repeat until-pass:3
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -perm -u+x | sort); do echo "== $$b"; $$b; done

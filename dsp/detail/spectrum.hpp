@@ -3,8 +3,8 @@
 // arrays and sums; the window weights always come from the float function qvwndo.
 //
 // The estimators evaluate the window once per call into a stack block (segments up to
-// kWindowBlock samples) instead of once per segment; longer segments take the
-// weight-by-weight order. The per-sample and per-bin loops run in vector lanes, each lane
+// kWindowBlock samples) instead of once per segment; longer segments evaluate it a block
+// at a time for every segment. The weights are qvwndo's (window_fast.hpp). The per-sample and per-bin loops run in vector lanes, each lane
 // doing the operations of the scalar loop in the same order, so results are bit-identical
 // to the straightforward order.
 #pragma once
@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "simd.hpp"
+#include "window_fast.hpp"
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define QV_SPEC_VEC 1
@@ -51,11 +52,28 @@ void mask(T* x, int Lx, int iwindo, T& tsv, int& ierror) noexcept {
 // squares accumulated in T, as mask() forms it.
 template <class T>
 T window_weights(int iwindo, int N, float* wt) noexcept {
+  window_run(iwindo, N, 0, N, wt);
   T tsv = T(0);
   for (int k = 0; k < N; ++k) {
-    wt[k] = qvwndo(iwindo, N, k);
     const T w = static_cast<T>(wt[k]);
     tsv = tsv + w * w;
+  }
+  return tsv;
+}
+
+// Segments longer than the block: weights of window iwindo (valid) for len samples a
+// block at a time, w(i) = T(seg(i)) * T(weight(i)); returns tsv summed in sample order.
+template <class In, class T>
+T window_long(const In* seg, T* w, int iwindo, int len, float* wt) noexcept {
+  T tsv = T(0);
+  for (int c0 = 0; c0 < len; c0 += kWindowBlock) {
+    const int n = len - c0 < kWindowBlock ? len - c0 : kWindowBlock;
+    window_run(iwindo, len, c0, n, wt);
+    for (int i = 0; i < n; ++i) {
+      const T v = static_cast<T>(wt[i]);
+      w[c0 + i] = static_cast<T>(seg[c0 + i]) * v;
+      tsv = tsv + v * v;
+    }
   }
   return tsv;
 }
@@ -395,10 +413,12 @@ void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int
   const int count = static_cast<int>((static_cast<long long>(Lx) + 1 - len) / jump + 1);
   nseg = count;
 
-  // Weights once per call when they fit the block and the code is valid; otherwise
-  // qvmask on every segment, which also reports a bad code after copying segment 0.
+  // Weights once per call when they fit the block and the code is valid, a block at a
+  // time for every segment when they are longer; with a bad code, qvmask reports it after
+  // copying segment 0.
   float wt[kWindowBlock];
-  const bool once = len <= kWindowBlock && iwindo >= 1 && iwindo <= 6;
+  const bool valid = iwindo >= 1 && iwindo <= 6;
+  const bool once = len <= kWindowBlock && valid;
   T tsv = T(0);
   if (once) {
     tsv = window_weights<T>(iwindo, len, wt);
@@ -409,6 +429,9 @@ void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int
     const In* seg = x + static_cast<std::ptrdiff_t>(s) * jump;
     if (once) {
       spec::window_copy(seg, wt, w, len);
+    } else if (valid) {
+      tsv = window_long(seg, w, iwindo, len, wt);
+      ierror = 0;
     } else {
       for (int i = 0; i < len; ++i) w[i] = static_cast<T>(seg[i]);
       mask_fn(w, len - 1, iwindo, tsv, ierror);
@@ -452,11 +475,16 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
     if (once) {
       spec::cross_pack(x + off, y + off, wt, z, len);
     } else {
-      for (int i = 0; i < len; ++i) {
-        const T v = static_cast<T>(qvwndo(iwindo, len, i));
-        if (s == 0) tsv = tsv + v * v;
-        z[2 * i] = x[off + i] * v;
-        z[2 * i + 1] = y[off + i] * v;
+      for (int c0 = 0; c0 < len; c0 += kWindowBlock) {
+        const int n = len - c0 < kWindowBlock ? len - c0 : kWindowBlock;
+        window_run(iwindo, len, c0, n, wt);
+        for (int j = 0; j < n; ++j) {
+          const int i = c0 + j;
+          const T v = static_cast<T>(wt[j]);
+          if (s == 0) tsv = tsv + v * v;
+          z[2 * i] = x[off + i] * v;
+          z[2 * i + 1] = y[off + i] * v;
+        }
       }
     }
     fft_fn(w, len, -1);

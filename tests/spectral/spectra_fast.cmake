@@ -5,3 +5,9 @@ qv_add_test(spectral_spectrum_fast_tests LABELS quick
   SOURCES spectral/power_fast_test.cpp
   LIBS qvdsp)
 target_compile_options(spectral_spectrum_fast_tests PRIVATE -ffp-contract=off -Wno-psabi)
+
+# The window weights of the estimators against qvwndo.
+qv_add_test(spectral_window_fast_tests LABELS quick
+  SOURCES spectral/window_fast_test.cpp
+  LIBS qvdsp)
+target_compile_options(spectral_window_fast_tests PRIVATE -ffp-contract=off -Wno-psabi)
