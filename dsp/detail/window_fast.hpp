@@ -12,6 +12,8 @@
 #include <qvdsp/qv.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "fft_sincos.hpp"
 #include "pi.hpp"
@@ -45,11 +47,23 @@ QV_AI v2d cos_lanes(v2d t) noexcept {
   return q == 0 ? cs : (q == 1 ? -sn : (q == 2 ? -cs : sn));
 }
 
-// Whether v rounds to float as every value within d of it does.
+// Whether v rounds to float as every value within d of it does: f = float(v) is normal
+// and v lies closer to f than the midpoint to the neighbouring float on its side, by
+// more than d. With s the spacing of the floats in f's binade, the midpoint away from
+// zero is s/2 from f, the one towards zero s/2 as well, or s/4 when |f| is a power of two.
 inline bool rounds_clear(double v, float f, double d) noexcept {
-  const double lo = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, -INFINITY))) / 2;
-  const double hi = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, INFINITY))) / 2;
-  return v - lo > d && hi - v > d;
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  const int ex = static_cast<int>((b >> 23) & 0xffu);
+  if (ex <= 1 || ex == 0xff) return false;  // zero, tiny or not finite: take qvwndo's
+  const std::uint64_t hb = static_cast<std::uint64_t>(ex - 127 - 24 + 1023) << 52;  // s/2
+  double half;
+  std::memcpy(&half, &hb, sizeof half);
+  const double e = std::fabs(v) - std::fabs(static_cast<double>(f));  // exact: v near f
+  // Selections rather than branches: the side of f that v is on is as good as random.
+  const double below = (b & 0x7fffffu) == 0 ? half / 2 : half;
+  const double room = e >= 0 ? half : below;
+  return std::fabs(e) < room - d;
 }
 
 }  // namespace wnd
