@@ -20,10 +20,10 @@
 #include "window_fast.hpp"
 
 #if defined(__GNUC__) && !defined(__clang__)
-#define QV_SPEC_VEC 1
-#define QV_SPEC_AI inline __attribute__((always_inline))
+#define QV_BINS_VEC 1
+#define QV_BINS_AI inline __attribute__((always_inline))
 #if defined(__x86_64__) || defined(__i386__)
-#define QV_SPEC_X86 1
+#define QV_BINS_X86 1
 #endif
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -105,7 +105,7 @@ inline int segment_jump(int M, float ovrlap) noexcept {
 // tail of the vector loops) and, with GCC, as a vector loop over V, chosen at run time
 // between 16-byte vectors and AVX2's 32-byte ones.
 
-namespace spec {
+namespace bins {
 
 // w(i) = T(seg(i)) * T(wt(i)), i = from .. n-1.
 template <class In, class T>
@@ -152,7 +152,7 @@ inline void cross_add_tail(T* s, const T* z, int len, int from, int M, T d) noex
   }
 }
 
-#if defined(QV_SPEC_VEC)
+#if defined(QV_BINS_VEC)
 using simd::v2d;
 using simd::v2f;
 using simd::v2l;
@@ -172,57 +172,57 @@ using simd::v8i;
 // rev reverses the lanes. Reversing a split of the L pairs that mirror a block (bins
 // loaded in ascending order) gives, in every lane, the mirror of that lane's bin of the
 // split block, in either order.
-QV_SPEC_AI v4f split_re(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{0, 2, 4, 6}); }
-QV_SPEC_AI v4f split_im(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{1, 3, 5, 7}); }
-QV_SPEC_AI v4f in_order(v4f a) noexcept { return a; }
-QV_SPEC_AI v4f zip_lo(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{0, 4, 1, 5}); }
-QV_SPEC_AI v4f zip_hi(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{2, 6, 3, 7}); }
-QV_SPEC_AI v4f merge_lo(v4f a, v4f b) noexcept { return zip_lo(a, b); }
-QV_SPEC_AI v4f merge_hi(v4f a, v4f b) noexcept { return zip_hi(a, b); }
-QV_SPEC_AI v4f rev(v4f a) noexcept { return __builtin_shuffle(a, v4i{3, 2, 1, 0}); }
+QV_BINS_AI v4f split_re(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{0, 2, 4, 6}); }
+QV_BINS_AI v4f split_im(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{1, 3, 5, 7}); }
+QV_BINS_AI v4f in_order(v4f a) noexcept { return a; }
+QV_BINS_AI v4f zip_lo(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{0, 4, 1, 5}); }
+QV_BINS_AI v4f zip_hi(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{2, 6, 3, 7}); }
+QV_BINS_AI v4f merge_lo(v4f a, v4f b) noexcept { return zip_lo(a, b); }
+QV_BINS_AI v4f merge_hi(v4f a, v4f b) noexcept { return zip_hi(a, b); }
+QV_BINS_AI v4f rev(v4f a) noexcept { return __builtin_shuffle(a, v4i{3, 2, 1, 0}); }
 
-QV_SPEC_AI v2d split_re(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{0, 2}); }
-QV_SPEC_AI v2d split_im(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{1, 3}); }
-QV_SPEC_AI v2d in_order(v2d a) noexcept { return a; }
-QV_SPEC_AI v2d zip_lo(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{0, 2}); }
-QV_SPEC_AI v2d zip_hi(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{1, 3}); }
-QV_SPEC_AI v2d merge_lo(v2d a, v2d b) noexcept { return zip_lo(a, b); }
-QV_SPEC_AI v2d merge_hi(v2d a, v2d b) noexcept { return zip_hi(a, b); }
-QV_SPEC_AI v2d rev(v2d a) noexcept { return __builtin_shuffle(a, v2l{1, 0}); }
+QV_BINS_AI v2d split_re(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{0, 2}); }
+QV_BINS_AI v2d split_im(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{1, 3}); }
+QV_BINS_AI v2d in_order(v2d a) noexcept { return a; }
+QV_BINS_AI v2d zip_lo(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{0, 2}); }
+QV_BINS_AI v2d zip_hi(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{1, 3}); }
+QV_BINS_AI v2d merge_lo(v2d a, v2d b) noexcept { return zip_lo(a, b); }
+QV_BINS_AI v2d merge_hi(v2d a, v2d b) noexcept { return zip_hi(a, b); }
+QV_BINS_AI v2d rev(v2d a) noexcept { return __builtin_shuffle(a, v2l{1, 0}); }
 
-QV_SPEC_AI v8f split_re(v8f a, v8f b) noexcept {
+QV_BINS_AI v8f split_re(v8f a, v8f b) noexcept {
   return __builtin_shuffle(a, b, v8i{0, 2, 8, 10, 4, 6, 12, 14});
 }
-QV_SPEC_AI v8f split_im(v8f a, v8f b) noexcept {
+QV_BINS_AI v8f split_im(v8f a, v8f b) noexcept {
   return __builtin_shuffle(a, b, v8i{1, 3, 9, 11, 5, 7, 13, 15});
 }
-QV_SPEC_AI v8f in_order(v8f a) noexcept { return __builtin_shuffle(a, v8i{0, 1, 4, 5, 2, 3, 6, 7}); }
-QV_SPEC_AI v8f merge_lo(v8f a, v8f b) noexcept {
+QV_BINS_AI v8f in_order(v8f a) noexcept { return __builtin_shuffle(a, v8i{0, 1, 4, 5, 2, 3, 6, 7}); }
+QV_BINS_AI v8f merge_lo(v8f a, v8f b) noexcept {
   return __builtin_shuffle(a, b, v8i{0, 8, 1, 9, 4, 12, 5, 13});
 }
-QV_SPEC_AI v8f merge_hi(v8f a, v8f b) noexcept {
+QV_BINS_AI v8f merge_hi(v8f a, v8f b) noexcept {
   return __builtin_shuffle(a, b, v8i{2, 10, 3, 11, 6, 14, 7, 15});
 }
-QV_SPEC_AI v8f zip_lo(v8f a, v8f b) noexcept {
+QV_BINS_AI v8f zip_lo(v8f a, v8f b) noexcept {
   return __builtin_shuffle(merge_lo(a, b), merge_hi(a, b), v8i{0, 1, 2, 3, 8, 9, 10, 11});
 }
-QV_SPEC_AI v8f zip_hi(v8f a, v8f b) noexcept {
+QV_BINS_AI v8f zip_hi(v8f a, v8f b) noexcept {
   return __builtin_shuffle(merge_lo(a, b), merge_hi(a, b), v8i{4, 5, 6, 7, 12, 13, 14, 15});
 }
-QV_SPEC_AI v8f rev(v8f a) noexcept { return __builtin_shuffle(a, v8i{7, 6, 5, 4, 3, 2, 1, 0}); }
+QV_BINS_AI v8f rev(v8f a) noexcept { return __builtin_shuffle(a, v8i{7, 6, 5, 4, 3, 2, 1, 0}); }
 
-QV_SPEC_AI v4d split_re(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{0, 4, 2, 6}); }
-QV_SPEC_AI v4d split_im(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{1, 5, 3, 7}); }
-QV_SPEC_AI v4d in_order(v4d a) noexcept { return __builtin_shuffle(a, v4l{0, 2, 1, 3}); }
-QV_SPEC_AI v4d merge_lo(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{0, 4, 2, 6}); }
-QV_SPEC_AI v4d merge_hi(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{1, 5, 3, 7}); }
-QV_SPEC_AI v4d zip_lo(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{0, 4, 1, 5}); }
-QV_SPEC_AI v4d zip_hi(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{2, 6, 3, 7}); }
-QV_SPEC_AI v4d rev(v4d a) noexcept { return __builtin_shuffle(a, v4l{3, 2, 1, 0}); }
+QV_BINS_AI v4d split_re(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{0, 4, 2, 6}); }
+QV_BINS_AI v4d split_im(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{1, 5, 3, 7}); }
+QV_BINS_AI v4d in_order(v4d a) noexcept { return __builtin_shuffle(a, v4l{0, 2, 1, 3}); }
+QV_BINS_AI v4d merge_lo(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{0, 4, 2, 6}); }
+QV_BINS_AI v4d merge_hi(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{1, 5, 3, 7}); }
+QV_BINS_AI v4d zip_lo(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{0, 4, 1, 5}); }
+QV_BINS_AI v4d zip_hi(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{2, 6, 3, 7}); }
+QV_BINS_AI v4d rev(v4d a) noexcept { return __builtin_shuffle(a, v4l{3, 2, 1, 0}); }
 
 // (re*re + im*im) of the L bins held as pairs in a then b, in ascending bin order: the
 // squares of both parts, then the two parts added.
-template <class V> QV_SPEC_AI V norms(V a, V b) noexcept {
+template <class V> QV_BINS_AI V norms(V a, V b) noexcept {
   const V a2 = a * a, b2 = b * b;
   return in_order(split_re(a2, b2) + split_im(a2, b2));
 }
@@ -234,28 +234,28 @@ template <> struct lanes<v8f> { typedef float T; typedef v8f F; typedef v8i I; e
 template <> struct lanes<v2d> { typedef double T; typedef v2f F; enum { L = 2 }; };
 template <> struct lanes<v4d> { typedef double T; typedef v4f F; enum { L = 4 }; };
 
-template <class V, class E> QV_SPEC_AI V load(const E* p) noexcept {
+template <class V, class E> QV_BINS_AI V load(const E* p) noexcept {
   V v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-template <class V, class E> QV_SPEC_AI void store(E* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
+template <class V, class E> QV_BINS_AI void store(E* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
 
 // Weights wt(i .. i+L-1) widened to the element type.
-template <class V> QV_SPEC_AI V weights(const float* wt, int i) noexcept {
+template <class V> QV_BINS_AI V weights(const float* wt, int i) noexcept {
   return __builtin_convertvector((load<typename lanes<V>::F>(wt + i)), V);
 }
 
 // Samples seg(i .. i+L-1) converted to the element type (ints rounded as a cast does).
-template <class V> QV_SPEC_AI V samples(const typename lanes<V>::T* seg, int i) noexcept {
+template <class V> QV_BINS_AI V samples(const typename lanes<V>::T* seg, int i) noexcept {
   return load<V>(seg + i);
 }
-template <class V> QV_SPEC_AI V samples(const int* seg, int i) noexcept {
+template <class V> QV_BINS_AI V samples(const int* seg, int i) noexcept {
   return __builtin_convertvector((load<typename lanes<V>::I>(seg + i)), V);
 }
 
 template <class V, class In>
-QV_SPEC_AI void window_copy_v(const In* seg, const float* wt, typename lanes<V>::T* w,
+QV_BINS_AI void window_copy_v(const In* seg, const float* wt, typename lanes<V>::T* w,
                               int n) noexcept {
   constexpr int L = lanes<V>::L;
   int i = 0;
@@ -264,7 +264,7 @@ QV_SPEC_AI void window_copy_v(const In* seg, const float* wt, typename lanes<V>:
 }
 
 template <class V>
-QV_SPEC_AI void power_add_v(typename lanes<V>::T* y, const typename lanes<V>::T* w, int bins,
+QV_BINS_AI void power_add_v(typename lanes<V>::T* y, const typename lanes<V>::T* w, int bins,
                             typename lanes<V>::T d) noexcept {
   constexpr int L = lanes<V>::L;
   int k = 0;
@@ -276,7 +276,7 @@ QV_SPEC_AI void power_add_v(typename lanes<V>::T* y, const typename lanes<V>::T*
 }
 
 template <class V>
-QV_SPEC_AI void cross_pack_v(const typename lanes<V>::T* x, const typename lanes<V>::T* y,
+QV_BINS_AI void cross_pack_v(const typename lanes<V>::T* x, const typename lanes<V>::T* y,
                              const float* wt, typename lanes<V>::T* z, int n) noexcept {
   constexpr int L = lanes<V>::L;
   int i = 0;
@@ -293,7 +293,7 @@ QV_SPEC_AI void cross_pack_v(const typename lanes<V>::T* x, const typename lanes
 // ascending order, split and reversed; every lane then pairs a bin with its mirror.
 // Halving is multiplying by 0.5: the same rounding.
 template <class V>
-QV_SPEC_AI void cross_add_v(typename lanes<V>::T* s, const typename lanes<V>::T* z, int len,
+QV_BINS_AI void cross_add_v(typename lanes<V>::T* s, const typename lanes<V>::T* z, int len,
                             int M, typename lanes<V>::T d) noexcept {
   typedef typename lanes<V>::T T;
   constexpr int L = lanes<V>::L;
@@ -322,7 +322,7 @@ template <class T> struct wide;
 template <> struct wide<float> { typedef v4f base; typedef v8f avx; };
 template <> struct wide<double> { typedef v2d base; typedef v4d avx; };
 
-#if defined(QV_SPEC_X86)
+#if defined(QV_BINS_X86)
 inline bool have_avx2() noexcept { return __builtin_cpu_supports("avx2"); }
 
 template <class In, class T>
@@ -345,12 +345,12 @@ __attribute__((target("avx2"))) void cross_add_avx2(T* s, const T* z, int len, i
   cross_add_v<typename wide<T>::avx>(s, z, len, M, d);
 }
 #endif
-#endif  // QV_SPEC_VEC
+#endif  // QV_BINS_VEC
 
 template <class In, class T>
 inline void window_copy(const In* seg, const float* wt, T* w, int n) noexcept {
-#if defined(QV_SPEC_VEC)
-#if defined(QV_SPEC_X86)
+#if defined(QV_BINS_VEC)
+#if defined(QV_BINS_X86)
   if (have_avx2()) return window_copy_avx2(seg, wt, w, n);
 #endif
   window_copy_v<typename wide<T>::base>(seg, wt, w, n);
@@ -360,8 +360,8 @@ inline void window_copy(const In* seg, const float* wt, T* w, int n) noexcept {
 }
 
 template <class T> inline void power_add(T* y, const T* w, int bins, T d) noexcept {
-#if defined(QV_SPEC_VEC)
-#if defined(QV_SPEC_X86)
+#if defined(QV_BINS_VEC)
+#if defined(QV_BINS_X86)
   if (have_avx2()) return power_add_avx2(y, w, bins, d);
 #endif
   power_add_v<typename wide<T>::base>(y, w, bins, d);
@@ -372,8 +372,8 @@ template <class T> inline void power_add(T* y, const T* w, int bins, T d) noexce
 
 template <class T>
 inline void cross_pack(const T* x, const T* y, const float* wt, T* z, int n) noexcept {
-#if defined(QV_SPEC_VEC)
-#if defined(QV_SPEC_X86)
+#if defined(QV_BINS_VEC)
+#if defined(QV_BINS_X86)
   if (have_avx2()) return cross_pack_avx2(x, y, wt, z, n);
 #endif
   cross_pack_v<typename wide<T>::base>(x, y, wt, z, n);
@@ -383,8 +383,8 @@ inline void cross_pack(const T* x, const T* y, const float* wt, T* z, int n) noe
 }
 
 template <class T> inline void cross_add(T* s, const T* z, int len, int M, T d) noexcept {
-#if defined(QV_SPEC_VEC)
-#if defined(QV_SPEC_X86)
+#if defined(QV_BINS_VEC)
+#if defined(QV_BINS_X86)
   if (have_avx2()) return cross_add_avx2(s, z, len, M, d);
 #endif
   cross_add_v<typename wide<T>::base>(s, z, len, M, d);
@@ -393,7 +393,7 @@ template <class T> inline void cross_add(T* s, const T* z, int len, int M, T d) 
 #endif
 }
 
-}  // namespace spec
+}  // namespace bins
 
 // Welch power spectrum. In is the record's element type (float, int or double), T that
 // of the spectrum and work array. Checks staged: 2 short record, 3 bad M, then the
@@ -428,7 +428,7 @@ void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int
   for (int s = 0; s < count; ++s) {
     const In* seg = x + static_cast<std::ptrdiff_t>(s) * jump;
     if (once) {
-      spec::window_copy(seg, wt, w, len);
+      bins::window_copy(seg, wt, w, len);
     } else if (valid) {
       tsv = window_long(seg, w, iwindo, len, wt);
       ierror = 0;
@@ -439,7 +439,7 @@ void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int
     }
     rfft_fn(w, len);
     const T d = static_cast<T>(count) * tsv;
-    spec::power_add(y, w, M + 1, d);
+    bins::power_add(y, w, M + 1, d);
   }
 }
 
@@ -473,7 +473,7 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
   for (int s = 0; s < count; ++s) {
     const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(s) * jump;
     if (once) {
-      spec::cross_pack(x + off, y + off, wt, z, len);
+      bins::cross_pack(x + off, y + off, wt, z, len);
     } else {
       for (int c0 = 0; c0 < len; c0 += kWindowBlock) {
         const int n = len - c0 < kWindowBlock ? len - c0 : kWindowBlock;
@@ -492,7 +492,7 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
 
     // Bin 0: X(0) = Re Z(0) and Y(0) = Im Z(0) are real.
     s_ri[0] = s_ri[0] + (z[0] * z[1]) / d;
-    spec::cross_add(s_ri, z, len, M, d);
+    bins::cross_add(s_ri, z, len, M, d);
   }
   ierror = 0;
 }

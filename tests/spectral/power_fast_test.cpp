@@ -211,7 +211,7 @@ std::vector<T> awkward(ref::Rng& rng, int n) {
 template <class V, class T>
 void check_kernels(int n, unsigned seed) {
   constexpr bool entry = std::is_void_v<V>;
-  namespace sp = qv::detail::spec;
+  namespace sp = qv::detail::bins;
   SCOPED_TRACE(n);
   ref::Rng rng(seed);
   const auto a = awkward<T>(rng, 2 * n + 2), b = awkward<T>(rng, 2 * n + 2);
@@ -260,14 +260,14 @@ void check_int_copy(int n) {
   ix[n - 1] = std::numeric_limits<int>::max();
   std::vector<float> wt(n, 1.0f), got(n), want(n);
   wt[1] = 0.3f;
-  if constexpr (std::is_void_v<V>) qv::detail::spec::window_copy(ix.data(), wt.data(), got.data(), n);
-  else qv::detail::spec::window_copy_v<V>(ix.data(), wt.data(), got.data(), n);
-  qv::detail::spec::window_copy_tail(ix.data(), wt.data(), want.data(), 0, n);
+  if constexpr (std::is_void_v<V>) qv::detail::bins::window_copy(ix.data(), wt.data(), got.data(), n);
+  else qv::detail::bins::window_copy_v<V>(ix.data(), wt.data(), got.data(), n);
+  qv::detail::bins::window_copy_tail(ix.data(), wt.data(), want.data(), 0, n);
   EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1);
 }
 
 TEST(PowerFast, VectorLoopsMatchTheScalarOrder) {
-  namespace sp = qv::detail::spec;
+  namespace sp = qv::detail::bins;
   for (int n : {4, 8, 30, 64, 1000}) {
     SCOPED_TRACE("16-byte vectors");
     check_kernels<sp::v4f, float>(n, 1);
