@@ -190,19 +190,28 @@ template <class T> QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S,
   }
 }
 
-template <class T> QV_AI void tile_store(T* t, std::ptrdiff_t S, const v4d* in) noexcept {
+// Row c of the transposed tile into row rev3(c) of the tile at t, each row (8 consecutive
+// values) first given to op, which may transform it in place.
+template <class T, class RowOp>
+QV_AI void tile_store(T* t, std::ptrdiff_t S, v4d* in, RowOp op) noexcept {
   constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   constexpr std::ptrdiff_t e = 2;
   constexpr int per = sizeof(T) == sizeof(float) ? 2 : 4;  // vectors per row
   #pragma GCC unroll 8
   for (int c = 0; c < 8; ++c) {
+    op(in + per * c);
     T* row = t + e * rev3[c] * S;
     #pragma GCC unroll 4
     for (int q = 0; q < per; ++q) storeu(row + 4 * q * (sizeof(double) / sizeof(T)) , in[per * c + q]);
   }
 }
 
-template <class T> QV_AI void bit_reverse_tiles(T* x, int N) noexcept {
+struct NoRowOp {
+  QV_AI void operator()(v4d*) const noexcept {}
+};
+
+template <class T, class RowOp = NoRowOp>
+QV_AI void bit_reverse_tiles(T* x, int N, RowOp op = RowOp()) noexcept {
   const int lg = __builtin_ctz(static_cast<unsigned>(N));
   const int h = lg / 2, o = lg & 1, hb = h - 3;
   const std::ptrdiff_t S = N / 8;
@@ -220,11 +229,11 @@ template <class T> QV_AI void bit_reverse_tiles(T* x, int N) noexcept {
         v4d A[nv], B[nv];
         tile_load_transposed(ti, S, A);
         if (ti == tj) {
-          tile_store(ti, S, A);
+          tile_store(ti, S, A, op);
         } else {
           tile_load_transposed(tj, S, B);
-          tile_store(tj, S, A);
-          tile_store(ti, S, B);
+          tile_store(tj, S, A, op);
+          tile_store(ti, S, B, op);
         }
       }
     }
@@ -643,17 +652,69 @@ QV_AI void first_pass_2_gather(T* x, const T* src, int N, const T* w1) noexcept 
   }
 }
 
+// The passes m = 1, 2 and 4 on one group of 8 consecutive values held in 32-byte vectors
+// (float: 2 vectors of 4 values; double: 4 of 2), the butterflies of the passes one after
+// the other. Used on each row the tiled bit reversal writes, so those passes need no sweep
+// of their own. w1: pass 1's twiddle, w2: pass 2's two (plain); p2 and p4 the packed
+// tables of passes 2 (double only) and 4.
+template <class T> struct First3 {
+  const T* w1;
+  const T* w2;
+  const T* p2;
+  const T* p4;
+  QV_AI void operator()(v4d* r) const noexcept {
+    using UL = v4l;
+    if constexpr (sizeof(T) == sizeof(float)) {
+      float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
+      float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
+      const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
+      v8f a = reinterpret_cast<v8f>(__builtin_shuffle(r[0], r[1], UL{0, 2, 4, 6}));
+      v8f b = reinterpret_cast<v8f>(__builtin_shuffle(r[0], r[1], UL{1, 3, 5, 7}));
+      butterfly(a, b, W1);
+      const v4d ua = reinterpret_cast<v4d>(a), ub = reinterpret_cast<v4d>(b);
+      v8f c = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{0, 4, 2, 6}));
+      v8f d = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{1, 5, 3, 7}));
+      butterfly(c, d, W2);
+      const v4d uc = reinterpret_cast<v4d>(c), ud = reinterpret_cast<v4d>(d);
+      v8f lo = reinterpret_cast<v8f>(__builtin_shuffle(uc, ud, UL{0, 1, 4, 5}));
+      v8f hi = reinterpret_cast<v8f>(__builtin_shuffle(uc, ud, UL{2, 3, 6, 7}));
+      butterfly_p(lo, hi, loadu<v8f>(p4), loadu<v8f>(p4 + 8));
+      r[0] = reinterpret_cast<v4d>(lo);
+      r[1] = reinterpret_cast<v4d>(hi);
+    } else {
+      double t1[4] = {w1[0], w1[1], w1[0], w1[1]};
+      const v4d W1 = loadu<v4d>(t1);
+      for (int h = 0; h < 4; h += 2) {
+        // Values 4h' .. 4h'+3 in r[h], r[h+1]: pass 1 on (0,1) (2,3), pass 2 on (0,2) (1,3).
+        v4d a = __builtin_shuffle(r[h], r[h + 1], UL{0, 1, 4, 5});
+        v4d b = __builtin_shuffle(r[h], r[h + 1], UL{2, 3, 6, 7});
+        butterfly(a, b, W1);
+        v4d lo = __builtin_shuffle(a, b, UL{0, 1, 4, 5});
+        v4d hi = __builtin_shuffle(a, b, UL{2, 3, 6, 7});
+        butterfly_p(lo, hi, loadu<v4d>(p2), loadu<v4d>(p2 + 4));
+        r[h] = lo;
+        r[h + 1] = hi;
+      }
+      butterfly_p(r[0], r[2], loadu<v4d>(p4), loadu<v4d>(p4 + 4));
+      butterfly_p(r[1], r[3], loadu<v4d>(p4 + 8), loadu<v4d>(p4 + 12));
+    }
+  }
+};
+
 // The passes m = 1 .. L/2 over one block of L values (L >= 8): plain twiddles of pass m
 // at tab[2(m-1)], packed ones (m >= cw) at ptab[4(m - cw)]. The passes below the vector
 // width fused, then pairs of passes. With src, the first pass reads its operands from
 // src in bit-reversed order.
 template <class T, class I>
-QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src) noexcept {
+QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src,
+                        bool first3_done = false) noexcept {
   using C = CVec<T, I>;
   using V = typename C::V;
   constexpr int cw = C::cw;
   int m = 1;
-  if constexpr (cw == 4) {
+  if (first3_done) {
+    m = 8;
+  } else if constexpr (cw == 4) {
     if (src)
       first_passes_f4_gather(xb, src, L, tab, tab + 2);
     else
@@ -697,8 +758,13 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
     fft(x, N, isign);
     return;
   }
-  const bool gather = N >= 8 && N <= LB;
-  if (!gather) {
+  // One-block transforms gather their operands in the first pass. Longer ones are
+  // reordered by tiles: with 32-byte vectors the tiles' rows also go through the passes
+  // m = 1, 2 and 4 on the way (after the twiddles are made), saving those passes a sweep.
+  constexpr bool wide = sizeof(typename I::D) == 32;
+  const bool fused = wide && N > LB;
+  const bool gather = !fused && N >= 8 && N <= LB;
+  if (!fused && !gather) {
     if (N >= 64)
       bit_reverse_tiles(x, N);
     else
@@ -738,8 +804,14 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
     block_passes<T, I>(x, N, tab, ptab, src);
     return;
   }
+  if (fused) {
+    // Pass 2's packed table exists when it reaches the vector width (double); float takes
+    // its plain twiddles.
+    const T* p2 = cw <= 2 ? ptab + 4 * (2 - (cw <= 2 ? cw : 2)) : nullptr;
+    bit_reverse_tiles(x, N, First3<T>{tab, tab + 2, p2, ptab + 4 * (4 - cw)});
+  }
   for (int b = 0; b < N; b += L)
-    block_passes<T, I>(x + 2 * static_cast<std::ptrdiff_t>(b), L, tab, ptab, nullptr);
+    block_passes<T, I>(x + 2 * static_cast<std::ptrdiff_t>(b), L, tab, ptab, nullptr, fused);
 
   // Later passes, m >= L (a multiple of TB): two at a time while two remain, their
   // twiddles computed per block of TB values of k into tab and packed into ptab.
