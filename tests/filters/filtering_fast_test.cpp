@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -185,38 +186,51 @@ void direct_filter(ref::Rng& rng, const DirectCase& c, Vec& b, Vec& a) {
   if (c.fir_a) a[0] = 0.0f;
 }
 
-// Runs the record through qvfilt and qvfltr in two calls cut at `cut`, and through the
-// straightforward order with the same cut, from the same nonzero state; everything must agree.
-void check_direct_split(const Vec& b, const Vec& a, int nb, int na, const Vec& x, int cut,
-                        const Vec& px0, const Vec& py0) {
+// Runs a filter and its straightforward order over x in two calls cut at `cut`, from the
+// same state px0, py0; both must give the same error code, output and final state, bit for
+// bit. run(in, out, n, px, py) returns the error code; in-place filters write to in, the
+// others to out, which is prefilled so that unwritten entries show.
+template <class Fast, class Slow>
+void check_split(const char* name, bool in_place, Fast fast, Slow slow_run, const Vec& x, int cut,
+                 const Vec& px0, const Vec& py0) {
   const int N = static_cast<int>(x.size());
   const int parts[2][2] = {{0, cut}, {cut, N - cut}};
-  // qvfilt
-  Vec xf = x, xs = x, pxf = px0, pyf = py0, pxs = px0, pys = py0;
+  Vec xf = x, xs = x, yf(N, -777.0f), ys(N, -777.0f), pxf = px0, pyf = py0, pxs = px0, pys = py0;
   for (const auto& p : parts) {
-    int e = -1;
-    qvfilt(b.data(), a.data(), nb, na, xf.data() + p[0], p[1], pxf.data(), pyf.data(), e);
-    const int es = slow::filt(b.data(), a.data(), nb, na, xs.data() + p[0], p[1], pxs.data(), pys.data());
-    ASSERT_EQ(e, es) << "qvfilt part at " << p[0];
+    float* of = (in_place ? xf.data() : yf.data()) + p[0];
+    float* os = (in_place ? xs.data() : ys.data()) + p[0];
+    const int e = fast(in_place ? of : x.data() + p[0], of, p[1], pxf.data(), pyf.data());
+    const int es = slow_run(in_place ? os : x.data() + p[0], os, p[1], pxs.data(), pys.data());
+    ASSERT_EQ(e, es) << name << " part at " << p[0];
     if (es != 0) break;
   }
-  EXPECT_TRUE(SameBits("qvfilt x", xf, xs));
-  EXPECT_TRUE(SameBits("qvfilt px", pxf, pxs));
-  EXPECT_TRUE(SameBits("qvfilt py", pyf, pys));
-  // qvfltr, the output array prefilled so that unwritten entries show
-  Vec yf(N, -777.0f), ys(N, -777.0f);
-  pxf = px0, pyf = py0, pxs = px0, pys = py0;
-  for (const auto& p : parts) {
-    int e = -1;
-    qvfltr(b.data(), a.data(), nb, na, x.data() + p[0], p[1], yf.data() + p[0], pxf.data(), pyf.data(), e);
-    const int es = slow::fltr(b.data(), a.data(), nb, na, x.data() + p[0], p[1], ys.data() + p[0],
-                              pxs.data(), pys.data());
-    ASSERT_EQ(e, es) << "qvfltr part at " << p[0];
-    if (es != 0) break;
-  }
-  EXPECT_TRUE(SameBits("qvfltr y", yf, ys));
-  EXPECT_TRUE(SameBits("qvfltr px", pxf, pxs));
-  EXPECT_TRUE(SameBits("qvfltr py", pyf, pys));
+  const std::string n(name);
+  EXPECT_TRUE(in_place ? SameBits((n + " x").c_str(), xf, xs) : SameBits((n + " y").c_str(), yf, ys));
+  EXPECT_TRUE(SameBits((n + " px").c_str(), pxf, pxs));
+  EXPECT_TRUE(SameBits((n + " py").c_str(), pyf, pys));
+}
+
+// qvfilt and qvfltr against the straightforward order, split at `cut`.
+void check_direct_split(const Vec& b, const Vec& a, int nb, int na, const Vec& x, int cut,
+                        const Vec& px0, const Vec& py0) {
+  const float* B = b.data();
+  const float* A = a.data();
+  check_split("qvfilt", true,
+      [&](const float*, float* o, int n, float* px, float* py) {
+        int e = -1;
+        qvfilt(B, A, nb, na, o, n, px, py, e);
+        return e;
+      },
+      [&](const float*, float* o, int n, float* px, float* py) { return slow::filt(B, A, nb, na, o, n, px, py); },
+      x, cut, px0, py0);
+  check_split("qvfltr", false,
+      [&](const float* in, float* o, int n, float* px, float* py) {
+        int e = -1;
+        qvfltr(B, A, nb, na, in, n, o, px, py, e);
+        return e;
+      },
+      [&](const float* in, float* o, int n, float* px, float* py) { return slow::fltr(B, A, nb, na, in, n, o, px, py); },
+      x, cut, px0, py0);
 }
 
 // Lengths around the vector tile (8 or 4 lanes, up to 64 outputs) and the block (1024).
@@ -325,37 +339,30 @@ TEST(FastDirect, NumeratorKernelsOfEveryWidthGiveTheScalarSums) {
 
 void check_cascade_split(const Vec& b, const Vec& a, int Ls, int Ns, const Vec& x, int cut,
                          const Vec& px0, const Vec& py0) {
-  const int N = static_cast<int>(x.size());
-  const int parts[2][2] = {{0, cut}, {cut, N - cut}};
-  Vec xf = x, xs = x, pxf = px0, pyf = py0, pxs = px0, pys = py0;
-  for (const auto& p : parts) {
-    int e = -1;
-    qvcflt(b.data(), a.data(), Ls, Ns, xf.data() + p[0], p[1], pxf.data(), pyf.data(), e);
-    const int es = slow::cflt(b.data(), a.data(), Ls, Ns, xs.data() + p[0], p[1], pxs.data(), pys.data());
-    ASSERT_EQ(e, es) << "qvcflt part at " << p[0];
-    if (es != 0) break;
-  }
-  EXPECT_TRUE(SameBits("qvcflt x", xf, xs));
-  EXPECT_TRUE(SameBits("qvcflt px", pxf, pxs));
-  EXPECT_TRUE(SameBits("qvcflt py", pyf, pys));
+  const float* B = b.data();
+  const float* A = a.data();
+  check_split("qvcflt", true,
+      [&](const float*, float* o, int n, float* px, float* py) {
+        int e = -1;
+        qvcflt(B, A, Ls, Ns, o, n, px, py, e);
+        return e;
+      },
+      [&](const float*, float* o, int n, float* px, float* py) { return slow::cflt(B, A, Ls, Ns, o, n, px, py); },
+      x, cut, px0, py0);
 }
 
 void check_bank_split(const Vec& b, const Vec& a, int Ls, int Ns, const Vec& x, int cut,
                       const Vec& px0, const Vec& py0) {
-  const int N = static_cast<int>(x.size());
-  const int parts[2][2] = {{0, cut}, {cut, N - cut}};
-  Vec yf(N, -777.0f), ys(N, -777.0f), pxf = px0, pyf = py0, pxs = px0, pys = py0;
-  for (const auto& p : parts) {
-    int e = -1;
-    qvpflt(b.data(), a.data(), Ls, Ns, x.data() + p[0], p[1], yf.data() + p[0], pxf.data(), pyf.data(), e);
-    const int es = slow::pflt(b.data(), a.data(), Ls, Ns, x.data() + p[0], p[1], ys.data() + p[0],
-                              pxs.data(), pys.data());
-    ASSERT_EQ(e, es) << "qvpflt part at " << p[0];
-    if (es != 0) break;
-  }
-  EXPECT_TRUE(SameBits("qvpflt y", yf, ys));
-  EXPECT_TRUE(SameBits("qvpflt px", pxf, pxs));
-  EXPECT_TRUE(SameBits("qvpflt py", pyf, pys));
+  const float* B = b.data();
+  const float* A = a.data();
+  check_split("qvpflt", false,
+      [&](const float* in, float* o, int n, float* px, float* py) {
+        int e = -1;
+        qvpflt(B, A, Ls, Ns, in, n, o, px, py, e);
+        return e;
+      },
+      [&](const float* in, float* o, int n, float* px, float* py) { return slow::pflt(B, A, Ls, Ns, in, n, o, px, py); },
+      x, cut, px0, py0);
 }
 
 // Section orders 0..5 (register kernels for 1..4), one to nine sections (groups of four and a
