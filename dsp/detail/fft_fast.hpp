@@ -143,7 +143,8 @@ template <class T> QV_AI void bit_reverse(T* x, int N) noexcept {
 // time instead of one scattered value at a time.
 // One tile in registers, transposed: with the rows loaded in the order rev3, row c of the
 // transpose is what row rev3(c) of the partner tile receives.
-template <class T> QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S, v4d* out) noexcept {
+template <class T>
+QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S, v4d* out) noexcept {
   constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   constexpr std::ptrdiff_t e = 2;  // T per complex value
   if constexpr (sizeof(T) == sizeof(float)) {
@@ -157,8 +158,10 @@ template <class T> QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S,
       hi[r] = loadu<v4d>(row + 8);
     }
     const auto tr4 = [](const v4d* r, v4d* c, int stride) {
-      const v4d a = __builtin_shuffle(r[0], r[1], UL{0, 4, 2, 6}), b = __builtin_shuffle(r[0], r[1], UL{1, 5, 3, 7});
-      const v4d d = __builtin_shuffle(r[2], r[3], UL{0, 4, 2, 6}), f = __builtin_shuffle(r[2], r[3], UL{1, 5, 3, 7});
+      const v4d a = __builtin_shuffle(r[0], r[1], UL{0, 4, 2, 6});
+      const v4d b = __builtin_shuffle(r[0], r[1], UL{1, 5, 3, 7});
+      const v4d d = __builtin_shuffle(r[2], r[3], UL{0, 4, 2, 6});
+      const v4d f = __builtin_shuffle(r[2], r[3], UL{1, 5, 3, 7});
       c[0] = __builtin_shuffle(a, d, UL{0, 1, 4, 5});
       c[stride] = __builtin_shuffle(b, f, UL{0, 1, 4, 5});
       c[2 * stride] = __builtin_shuffle(a, d, UL{2, 3, 6, 7});
@@ -185,7 +188,8 @@ template <class T> QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S,
       #pragma GCC unroll 4
       for (int pp = 0; pp < 4; ++pp) {
         out[4 * (2 * q) + pp] = __builtin_shuffle(v[2 * pp][q], v[2 * pp + 1][q], UL{0, 1, 4, 5});
-        out[4 * (2 * q + 1) + pp] = __builtin_shuffle(v[2 * pp][q], v[2 * pp + 1][q], UL{2, 3, 6, 7});
+        out[4 * (2 * q + 1) + pp] =
+            __builtin_shuffle(v[2 * pp][q], v[2 * pp + 1][q], UL{2, 3, 6, 7});
       }
   }
 }
@@ -202,7 +206,8 @@ QV_AI void tile_store(T* t, std::ptrdiff_t S, v4d* in, RowOp op) noexcept {
     op(in + per * c);
     T* row = t + e * rev3[c] * S;
     #pragma GCC unroll 4
-    for (int q = 0; q < per; ++q) storeu(row + 4 * q * (sizeof(double) / sizeof(T)) , in[per * c + q]);
+    for (int q = 0; q < per; ++q)
+      storeu(row + 4 * q * (sizeof(double) / sizeof(T)), in[per * c + q]);
   }
 }
 
@@ -274,9 +279,11 @@ template <class T, class I> QV_AI void subsample_packed(T* dst, const T* src, in
       const V b = loadu<V>(src + 8 * k + 4 * cw + 2 * cw * part);
       V e;
       if constexpr (sizeof(T) == sizeof(float) && cw == 4) {
-        e = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<v4d>(a), reinterpret_cast<v4d>(b), v4l{0, 2, 4, 6}));
+        e = reinterpret_cast<V>(
+            __builtin_shuffle(reinterpret_cast<v4d>(a), reinterpret_cast<v4d>(b), v4l{0, 2, 4, 6}));
       } else if constexpr (sizeof(T) == sizeof(float)) {
-        e = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), v2l{0, 2}));
+        e = reinterpret_cast<V>(
+            __builtin_shuffle(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), v2l{0, 2}));
       } else if constexpr (cw == 2) {
         e = __builtin_shuffle(a, b, v4l{0, 1, 4, 5});
       } else {
@@ -409,34 +416,6 @@ QV_AI void pass_triple(T* x, int m, int gs, int ng, const T* P1, const T* P2,
   }
 }
 
-// The passes m = 1 and m = 2 on 32-byte vectors of four float complex values, eight values
-// at a time, with the lanes regrouped so that each butterfly has its two operands in the
-// same lane of two vectors. w1 is pass 1's twiddle, w2 pass 2's two.
-QV_AI void first_passes_f4(float* x, int n, const float* w1, const float* w2) noexcept {
-  using U = v4d;  // one complex float per 64-bit lane
-  using UL = v4l;
-  float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
-  float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
-  const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
-  for (int i = 0; i < n; i += 8) {
-    float* p = x + 2 * static_cast<std::ptrdiff_t>(i);
-    const U v0 = loadu<U>(p), v1 = loadu<U>(p + 8);
-    // m = 1: pairs (0,1) (2,3) (4,5) (6,7).
-    v8f a = reinterpret_cast<v8f>(__builtin_shuffle(v0, v1, UL{0, 2, 4, 6}));
-    v8f b = reinterpret_cast<v8f>(__builtin_shuffle(v0, v1, UL{1, 3, 5, 7}));
-    butterfly(a, b, W1);
-    // m = 2: pairs (0,2) (1,3) (4,6) (5,7); a holds 0 2 4 6, b holds 1 3 5 7.
-    const U ua = reinterpret_cast<U>(a), ub = reinterpret_cast<U>(b);
-    v8f c = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{0, 4, 2, 6}));
-    v8f d = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{1, 5, 3, 7}));
-    butterfly(c, d, W2);
-    // c holds 0 1 4 5, d holds 2 3 6 7.
-    const U uc = reinterpret_cast<U>(c), ud = reinterpret_cast<U>(d);
-    storeu(p, __builtin_shuffle(uc, ud, UL{0, 1, 4, 5}));
-    storeu(p + 8, __builtin_shuffle(uc, ud, UL{2, 3, 6, 7}));
-  }
-}
-
 // The pass m = 1 on vectors of two complex values (16-byte float or 32-byte double).
 template <class T, class V>
 QV_AI void first_pass_2(T* x, int n, const T* w1) noexcept {
@@ -450,8 +429,9 @@ QV_AI void first_pass_2(T* x, int n, const T* w1) noexcept {
     if constexpr (sizeof(T) == sizeof(float)) {
       using U = v2d;
       using UL = v2l;
-      a = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<U>(v0), reinterpret_cast<U>(v1), UL{0, 2}));
-      b = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<U>(v0), reinterpret_cast<U>(v1), UL{1, 3}));
+      const U u0 = reinterpret_cast<U>(v0), u1 = reinterpret_cast<U>(v1);
+      a = reinterpret_cast<V>(__builtin_shuffle(u0, u1, UL{0, 2}));
+      b = reinterpret_cast<V>(__builtin_shuffle(u0, u1, UL{1, 3}));
     } else {
       a = __builtin_shuffle(v0, v1, v4l{0, 1, 4, 5});
       b = __builtin_shuffle(v0, v1, v4l{2, 3, 6, 7});
@@ -469,9 +449,10 @@ QV_AI void first_pass_2(T* x, int n, const T* w1) noexcept {
   }
 }
 
-// Transforms of one block skip the in-place swaps: the input is copied to a stack block and the first pass reads its operands straight from their
-// bit-reversed places there, src(rev(i)), writing the pass's results in order. The values
-// and the butterflies are those of the reordering followed by the pass.
+// Transforms of one block skip the in-place swaps: the input is copied to a stack block
+// and the first pass reads its operands straight from their bit-reversed places there,
+// src(rev(i)), writing the pass's results in order. The values and the butterflies are
+// those of the reordering followed by the pass.
 // rev(i) in `bits` bits, i advanced by one from the previous call's value.
 struct RevCounter {
   unsigned r = 0;
@@ -489,7 +470,10 @@ template <class P> QV_AI P load1(const void* p, unsigned i) noexcept {
   return v;
 }
 
-// first_passes_f4 reading from src in bit-reversed order; N >= 8.
+// The passes m = 1 and m = 2 on 32-byte vectors of four float complex values, eight
+// values at a time, the operands read from src in bit-reversed order (N >= 8); the lanes
+// are regrouped so that each butterfly has its two operands in the same lane of two
+// vectors. w1 is pass 1's twiddle, w2 pass 2's two.
 QV_AI void first_passes_f4_scattered(float* x, const float* src, int N, const float* w1,
                                      const float* w2) noexcept {
   using U = v4d;
@@ -570,8 +554,10 @@ QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float
   constexpr int rev2[4] = {0, 2, 1, 3};
   // Columns of four rows r0..r3 (each four values): (r0[j], r1[j], r2[j], r3[j]).
   const auto transpose = [](U r0, U r1, U r2, U r3, U* col) {
-    const U a = __builtin_shuffle(r0, r1, UL{0, 4, 2, 6}), b = __builtin_shuffle(r0, r1, UL{1, 5, 3, 7});
-    const U c = __builtin_shuffle(r2, r3, UL{0, 4, 2, 6}), d = __builtin_shuffle(r2, r3, UL{1, 5, 3, 7});
+    const U a = __builtin_shuffle(r0, r1, UL{0, 4, 2, 6});
+    const U b = __builtin_shuffle(r0, r1, UL{1, 5, 3, 7});
+    const U c = __builtin_shuffle(r2, r3, UL{0, 4, 2, 6});
+    const U d = __builtin_shuffle(r2, r3, UL{1, 5, 3, 7});
     col[0] = __builtin_shuffle(a, c, UL{0, 1, 4, 5});
     col[1] = __builtin_shuffle(b, d, UL{0, 1, 4, 5});
     col[2] = __builtin_shuffle(a, c, UL{2, 3, 6, 7});
@@ -618,8 +604,9 @@ QV_AI void first_pass_2_gather(T* x, const T* src, int N, const T* w1) noexcept 
   // (r0[j], r1[j]) from two rows of two complex values each.
   const auto cols = [](V r0, V r1, V& c0, V& c1) {
     if constexpr (sizeof(T) == sizeof(float)) {
-      c0 = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<v2d>(r0), reinterpret_cast<v2d>(r1), v2l{0, 2}));
-      c1 = reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<v2d>(r0), reinterpret_cast<v2d>(r1), v2l{1, 3}));
+      const v2d u0 = reinterpret_cast<v2d>(r0), u1 = reinterpret_cast<v2d>(r1);
+      c0 = reinterpret_cast<V>(__builtin_shuffle(u0, u1, v2l{0, 2}));
+      c1 = reinterpret_cast<V>(__builtin_shuffle(u0, u1, v2l{1, 3}));
     } else {
       c0 = __builtin_shuffle(r0, r1, v4l{0, 1, 4, 5});
       c1 = __builtin_shuffle(r0, r1, v4l{2, 3, 6, 7});
@@ -642,8 +629,9 @@ QV_AI void first_pass_2_gather(T* x, const T* src, int N, const T* w1) noexcept 
       butterfly(a, b, W1);
       T* p = x + 8 * (static_cast<std::ptrdiff_t>(rc.r) + j * Q);
       if constexpr (sizeof(T) == sizeof(float)) {
-        storeu(p, __builtin_shuffle(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), v2l{0, 2}));
-        storeu(p + 4, __builtin_shuffle(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), v2l{1, 3}));
+        const v2d ua = reinterpret_cast<v2d>(a), ub = reinterpret_cast<v2d>(b);
+        storeu(p, __builtin_shuffle(ua, ub, v2l{0, 2}));
+        storeu(p + 4, __builtin_shuffle(ua, ub, v2l{1, 3}));
       } else {
         storeu(p, __builtin_shuffle(a, b, v4l{0, 1, 4, 5}));
         storeu(p + 4, __builtin_shuffle(a, b, v4l{2, 3, 6, 7}));
@@ -715,10 +703,9 @@ QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src,
   if (first3_done) {
     m = 8;
   } else if constexpr (cw == 4) {
-    if (src)
-      first_passes_f4_gather(xb, src, L, tab, tab + 2);
-    else
-      first_passes_f4(xb, L, tab, tab + 2);
+    // 32-byte float vectors come here only for one-block transforms (longer ones arrive
+    // with the passes 1, 2 and 4 done by the tiled reversal).
+    first_passes_f4_gather(xb, src, L, tab, tab + 2);
     m = 4;
   } else if constexpr (cw == 2) {
     if (src)
@@ -731,8 +718,8 @@ QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src,
       RevCounter rc(__builtin_ctz(static_cast<unsigned>(L)));
       for (unsigned i = 0; i < static_cast<unsigned>(L); ++i) {
         if (i != 0) rc.next(i);
-        std::memcpy(xb + 2 * static_cast<std::ptrdiff_t>(i), src + 2 * static_cast<std::ptrdiff_t>(rc.r),
-                    2 * sizeof(T));
+        std::memcpy(xb + 2 * static_cast<std::ptrdiff_t>(i),
+                    src + 2 * static_cast<std::ptrdiff_t>(rc.r), 2 * sizeof(T));
       }
     }
   }
@@ -795,9 +782,11 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   // taken from the next larger one; the passes below the vector width also plain, at
   // tab[2(m-1)].
   cis_packed<T, I>(ptab + 4 * (top - cw), tab, 0, top, api, 1.0 / top, sign);
-  for (int m = top / 2; m >= cw; m /= 2) subsample_packed<T, I>(ptab + 4 * (m - cw), ptab + 4 * (2 * m - cw), m);
+  for (int m = top / 2; m >= cw; m /= 2)
+    subsample_packed<T, I>(ptab + 4 * (m - cw), ptab + 4 * (2 * m - cw), m);
   for (int m = 1; m < cw; m *= 2)
-    for (int k = 0; k < m; ++k) unpack1<T, I>(tab + 2 * (m - 1) + 2 * k, ptab + 4 * (top - cw), k * (top / m));
+    for (int k = 0; k < m; ++k)
+      unpack1<T, I>(tab + 2 * (m - 1) + 2 * k, ptab + 4 * (top - cw), k * (top / m));
   if (gather) {
     alignas(64) T src[2 * LB];
     std::memcpy(src, x, 2 * sizeof(T) * static_cast<std::size_t>(N));

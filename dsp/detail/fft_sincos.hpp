@@ -208,11 +208,13 @@ QV_AI void cis_gen_f(int k0, int n, double step, double sign, Emit emit) noexcep
   }
   D fc[nb], fs[nb];
   #pragma GCC unroll 4
-  for (int v = 0; v < nb; ++v) cis_lanes_f(iota(D{}) + static_cast<double>(v * nd), step, sign, fc[v], fs[v]);
+  for (int v = 0; v < nb; ++v)
+    cis_lanes_f(iota(D{}) + static_cast<double>(v * nd), step, sign, fc[v], fs[v]);
   for (int i0 = 0; i0 < n; i0 += nd * B) {
     // Coarse values at k0 + i0 + l*B for the nd lanes l, the same kernel as every value.
     D cc, cs;
-    cis_lanes_f(iota(D{}) * static_cast<double>(B) + static_cast<double>(k0 + i0), step, sign, cc, cs);
+    const D kc = iota(D{}) * static_cast<double>(B) + static_cast<double>(k0 + i0);
+    cis_lanes_f(kc, step, sign, cc, cs);
     for (int l = 0; l < nd; ++l) {
       const int i = i0 + l * B;
       if (i >= n) break;
@@ -259,20 +261,23 @@ QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noex
 // The same values in the packed form of the butterflies: per group of nd values,
 // (c c ...) then (-s s ...). n a multiple of nd.
 template <class I>
-QV_AI void cis_block_packed(float* out, int k0, int n, double a, double scale, double sign) noexcept {
+QV_AI void cis_block_packed(float* out, int k0, int n, double a, double scale,
+                            double sign) noexcept {
   cis_block_f<I, true>(out, k0, n, a * scale, sign);
 }
 
 // Cosines and sines apart: co[i], si[i] for i = 0 .. n-1.
 template <class T, class I>
-QV_AI void cis_block_split(T* co, T* si, int k0, int n, double a, double scale, double sign) noexcept {
+QV_AI void cis_block_split(T* co, T* si, int k0, int n, double a, double scale,
+                           double sign) noexcept {
   using D = typename I::D;
   constexpr int nd = I::nd;
   if constexpr (sizeof(T) == sizeof(float)) {
     using FH = typename I::FH;
     cis_gen_f<I>(k0, n, a * scale, sign, [&](int i, D c, D s) {
-      store_part<nd>(co, 1, i, n, nd, [&](float* dst) { storeu(dst, __builtin_convertvector(c, FH)); });
-      store_part<nd>(si, 1, i, n, nd, [&](float* dst) { storeu(dst, __builtin_convertvector(s, FH)); });
+      const FH cf = __builtin_convertvector(c, FH), sf = __builtin_convertvector(s, FH);
+      store_part<nd>(co, 1, i, n, nd, [&](float* dst) { storeu(dst, cf); });
+      store_part<nd>(si, 1, i, n, nd, [&](float* dst) { storeu(dst, sf); });
     });
   } else {
     double ahi, alo;
