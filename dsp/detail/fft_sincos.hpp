@@ -185,12 +185,13 @@ QV_AI void store_packed(float* out, typename I::D c, typename I::D s) noexcept {
 
 // Float results by angle addition: with t(k) = k*step, cis(t(j*16 + i)) is the complex
 // product of the kernel's values at t(j*16) and t(i), formed in double (blocks of fewer
-// than 32 values take the kernel's value directly). The factors'
-// sines carry the sign already: negating both sines negates the sum exactly, and the
-// added +0 turns the one -0 (at k = 0) into +0, as sign*sin(0) + 0 does. Each factor is
-// within about 1 ulp (double) of the true value, so the product is within a few ulp
-// (double): far below half an ulp of float, so the rounded results are as described
-// above. This takes one kernel evaluation per 16 values instead of one per value.
+// than 32 values take the kernel's value directly). The factors' sines carry the sign
+// already: negating both sines negates the sum exactly. The kernel gives +0 for the sine
+// of angle 0, so the one zero sine (k = 0) comes out +0, as sign*sin(0) + 0 does; every
+// other sine of these angles is far from zero. Each factor is within about 1 ulp (double)
+// of the true value, so the product is within a few ulp (double): far below half an ulp
+// of float, so the rounded results are as described above. This takes one kernel
+// evaluation per 16 values instead of one per value.
 template <class I, class Emit>
 QV_AI void cis_gen_f(int k0, int n, double step, double sign, Emit emit) noexcept {
   using D = typename I::D;
@@ -223,7 +224,7 @@ QV_AI void cis_gen_f(int k0, int n, double step, double sign, Emit emit) noexcep
       for (int v = 0; v < nb; ++v) {
         if (i + v * nd >= n) break;
         const D c = c0 * fc[v] - s0 * fs[v];
-        const D s = (s0 * fc[v] + c0 * fs[v]) + 0.0;
+        const D s = s0 * fc[v] + c0 * fs[v];
         emit(i + v * nd, c, s);
       }
     }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,9 +108,17 @@ class Display : public ::testing::Test {
 
   static std::string x(const std::string& command) { return run("export DISPLAY=" + display_ + "; " + command); }
 
-  // The id of the first visible window whose name matches, waiting up to 5 s.
+  // The id of the first visible window whose name matches, waiting up to 5 s. xdotool
+  // gives up at once when it cannot reach the server (a fresh Xvfb on a busy machine may
+  // not accept clients yet), so it is asked again until the time is up.
   static std::string find_window(const std::string& how) {
-    return x("timeout 5 xdotool search --sync --onlyvisible " + how + " 2>/dev/null | head -1");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string id;
+    while (id.empty() && std::chrono::steady_clock::now() < end) {
+      id = x("timeout 5 xdotool search --sync --onlyvisible " + how + " 2>/dev/null | head -1");
+      if (id.empty()) usleep(100000);
+    }
+    return id;
   }
 
   static bool screenshot(const std::string& window, const std::string& path) {
@@ -207,7 +216,7 @@ TEST_F(Display, ClosingTheWindowCountsAsEnter) {
   t.type("\r");
   EXPECT_TRUE(t.wait_for("back after ENTER 2"));
   t.type("\r");
-  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_EQ(t.wait_exit(), 0) << t.output();
 }
 #endif
 
