@@ -303,6 +303,71 @@ template <class T, class I> QV_AI void unpack1(T* w, const T* packed, int k) noe
   w[1] = g[2 * cw + 2 * j + 1];
 }
 
+// Lane reversal of the double vectors.
+QV_AI v2d rev_lanes(v2d v) noexcept { return __builtin_shuffle(v, v2l{1, 0}); }
+QV_AI v4d rev_lanes(v4d v) noexcept { return __builtin_shuffle(v, v4l{3, 2, 1, 0}); }
+
+// Double twiddles out[2k], out[2k+1] = cos, sign*sin of t(k) = k*pi/m, k = 0 .. m-1, with
+// pi the double pi_d (m a power of two, m/4 a multiple of the vector width, m <= 1024).
+// The kernel runs for k <= m/4 only; the rest follow from the angles' symmetries, exact in
+// the reals: with d = pi_d - pi, t(m/2 - j) = pi/2 - (t(j) - d/2) gives cos = sin(t(j) - d/2)
+// = s - (d/2)c and sin = c + (d/2)s, and t(m - j) = pi - (t(j) - d) gives cos = -(c + d s)
+// and sin = s - d c (the terms in d^2 are below 1e-32). Each is formed from the kernel's
+// value plus the error it kept and rounded once, so it stays within 1 ulp, next to the
+// cosine's zero as well.
+template <class I>
+QV_AI void cis_top_double(double* out, int m, double sign) noexcept {
+  using D = typename I::D;
+  constexpr int nd = I::nd;
+  constexpr double d = -1.2246467991473532e-16;  // pi_d - pi
+  constexpr double hd = d / 2;
+  constexpr int kMax = 512 + 4;  // half range of m = 1024, and a vector to spare
+  const int q4 = m / 4, h = m / 2;
+  alignas(32) double C[kMax], CL[kMax], S[kMax], SL[kMax];
+  double ahi, alo;
+  split26(pi_t<double>(), ahi, alo);
+  const double scale = 1.0 / m;
+  // k = 0 .. q4 from the kernel (q4 + 1 values, the last vector partly past them).
+  for (int k = 0; k <= q4; k += nd) {
+    D c, cl, sn, sl;
+    cis_lanes_dd(iota(D{}) + static_cast<double>(k), ahi, alo, scale, c, cl, sn, sl);
+    storeu(C + k, c);
+    storeu(CL + k, cl);
+    storeu(S + k, sn);
+    storeu(SL + k, sl);
+  }
+  // k = h - j for j = 0 .. q4-1 (k = q4+1 .. h), a vector of j at a time.
+  for (int j = 0; j < q4; j += nd) {
+    const D c = loadu<D>(C + j), cl = loadu<D>(CL + j), sn = loadu<D>(S + j), sl = loadu<D>(SL + j);
+    const D ct = sl - hd * c, st = cl + hd * sn;
+    const D ch = sn + ct, sh = c + st;
+    const D cll = ct - (ch - sn), sll = st - (sh - c);
+    const int k = h - j - (nd - 1);
+    storeu(C + k, rev_lanes(ch));
+    storeu(CL + k, rev_lanes(cll));
+    storeu(S + k, rev_lanes(sh));
+    storeu(SL + k, rev_lanes(sll));
+  }
+  // k = 0 .. h: the half range as it stands.
+  for (int k = 0; k < h; k += nd) {
+    const D c = loadu<D>(C + k), sn = loadu<D>(S + k) * sign + 0.0;
+    store_pairs<double, I>(out + 2 * k, c, sn);
+  }
+  out[2 * h] = C[h];
+  out[2 * h + 1] = S[h] * sign + 0.0;
+  // k = m - j for j = 0 .. h-1 (k = h+1 .. m; k = m is not a twiddle and is dropped).
+  for (int j = 0; j < h; j += nd) {
+    const D c = loadu<D>(C + j), cl = loadu<D>(CL + j), sn = loadu<D>(S + j), sl = loadu<D>(SL + j);
+    const D co = -(c + (cl + d * sn));
+    const D so = (sn + (sl - d * c)) * sign + 0.0;
+    const int k = m - j - (nd - 1);
+    double tmp[2 * nd];
+    store_pairs<double, I>(tmp, rev_lanes(co), rev_lanes(so));
+    const int n = j == 0 ? nd - 1 : nd;  // j = 0 is k = m
+    std::memcpy(out + 2 * k, tmp, sizeof(double) * 2 * static_cast<std::size_t>(n));
+  }
+}
+
 // Packed twiddles of k = k0 .. k0+n-1 at angles k*a*scale (n a multiple of cw); tmp has
 // room for n plain values.
 template <class T, class I>
@@ -781,7 +846,16 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   // The largest pass's twiddles computed, packed at ptab[4(top - cw)]; every smaller pass's
   // taken from the next larger one; the passes below the vector width also plain, at
   // tab[2(m-1)].
-  cis_packed<T, I>(ptab + 4 * (top - cw), tab, 0, top, api, 1.0 / top, sign);
+  if constexpr (sizeof(T) == sizeof(double)) {
+    if (top >= 4 * I::nd && top <= 1024) {
+      cis_top_double<I>(tab, top, sign);
+      pack<T, I>(ptab + 4 * (top - cw), tab, top);
+    } else {
+      cis_packed<T, I>(ptab + 4 * (top - cw), tab, 0, top, api, 1.0 / top, sign);
+    }
+  } else {
+    cis_packed<T, I>(ptab + 4 * (top - cw), tab, 0, top, api, 1.0 / top, sign);
+  }
   for (int m = top / 2; m >= cw; m /= 2)
     subsample_packed<T, I>(ptab + 4 * (m - cw), ptab + 4 * (2 * m - cw), m);
   for (int m = 1; m < cw; m *= 2)

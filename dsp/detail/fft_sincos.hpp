@@ -82,15 +82,17 @@ template <class D> QV_AI D quadrant(D th) noexcept {
   return (th > 0x1.921fb54442d18p-1 ? one : zero) + (th > 0x1.2d97c7f3321d2p+1 ? one : zero);
 }
 
-// cos and sin of t = (k0 + lane)*a*scale for one vector of lanes; sign (+1 or -1)
-// multiplies the sine, and a zero angle gives +0 for the sine whatever the sign.
+// cos and sin of t = (k0 + lane)*a*scale for one vector of lanes, each as a rounded value
+// and the error of its last addition (c + cl and s + sl are then within about 2^-56
+// relative of the true values).
 template <class D>
-QV_AI void cis_lanes(D kv, double ahi, double alo, double scale, double sign, D& c, D& s) noexcept {
+QV_AI void cis_lanes_dd(D kv, double ahi, double alo, double scale, D& c, D& cl, D& s,
+                        D& sl) noexcept {
   // Angle as th + tl: k*ahi and k*alo are exact, their sum split exactly.
   const D ph = kv * ahi, pl = kv * alo;
   const D sh = ph + pl;
-  const D sl = pl - (sh - ph);
-  const D th = sh * scale, tl = sl * scale;
+  const D sl0 = pl - (sh - ph);
+  const D th = sh * scale, tl = sl0 * scale;
 
   const D q = quadrant(th);
   constexpr double p1 = 1.57079632673412561417e+00;   // first 33 bits of pi/2
@@ -108,21 +110,36 @@ QV_AI void cis_lanes(D kv, double ahi, double alo, double scale, double sign, D&
   const D bb = r - r0;
   const D y = (r0 - (r - bb)) + (w - bb);
 
-  // sin(r + y) and cos(r + y), |r| <= pi/4.
+  // sin(r + y) and cos(r + y), |r| <= pi/4; the last additions' errors kept (|r| and
+  // |w1| are the larger terms, so the exact errors come from the fast two-sum).
   const D zz = r * r;
   const D v = zz * r;
   const D rs = S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)));
-  const D sn = r - ((zz * (0.5 * y - v * rs) - y) - v * S1);
+  const D X = (zz * (0.5 * y - v * rs) - y) - v * S1;
+  const D sn = r - X;
+  const D snl = -X - (sn - r);
   const D w4 = zz * zz;
   const D rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
   const D hz = 0.5 * zz;
   const D w1 = 1.0 - hz;
-  const D cs = w1 + (((1.0 - w1) - hz) + (zz * rc - r * y));
+  const D Y = ((1.0 - w1) - hz) + (zz * rc - r * y);
+  const D cs = w1 + Y;
+  const D csl = Y - (cs - w1);
 
   // Back to the quadrant: q = 0 (cs, sn), q = 1 (-sn, cs), q = 2 (-cs, -sn).
   const auto q1 = q == 1.0, q2 = q == 2.0;
   c = q1 ? -sn : (q2 ? -cs : cs);
-  const D s0 = q1 ? cs : (q2 ? -sn : sn);
+  cl = q1 ? -snl : (q2 ? -csl : csl);
+  s = q1 ? cs : (q2 ? -sn : sn);
+  sl = q1 ? csl : (q2 ? -snl : snl);
+}
+
+// cos and sin of t = (k0 + lane)*a*scale for one vector of lanes; sign (+1 or -1)
+// multiplies the sine, and a zero angle gives +0 for the sine whatever the sign.
+template <class D>
+QV_AI void cis_lanes(D kv, double ahi, double alo, double scale, double sign, D& c, D& s) noexcept {
+  D cl, s0, sl;
+  cis_lanes_dd(kv, ahi, alo, scale, c, cl, s0, sl);
   s = s0 * sign + 0.0;
 }
 

@@ -257,6 +257,41 @@ TEST(FftFastKernel, DoubleWithinOneUlpOfLongDouble) {
   check_kernel<double>("double 2pi/N", d::twopi_t<double>(), 1, 21, split_kmax);
 }
 
+// The double top-pass twiddles built from a quarter of the kernel's values by the
+// angles' symmetries: every k < m within 1 ulp of the correctly rounded values, both signs,
+// the 16-byte and 32-byte forms the same bits.
+void top_narrow(double* out, int m, double sign) { simd::cis_top_double<simd::Narrow>(out, m, sign); }
+#if defined(QV_FFT_X86_DISPATCH)
+QV_TARGET_AVX2 void top_wide(double* out, int m, double sign) {
+  simd::cis_top_double<simd::Wide>(out, m, sign);
+}
+#else
+void top_wide(double*, int, double) {}
+#endif
+
+TEST(FftFastKernel, DoubleTopTwiddlesBySymmetryWithinOneUlp) {
+  const double a = d::pi_t<double>();
+  for (int m = 16; m <= 1024; m *= 2) {
+    for (double sign : {-1.0, 1.0}) {
+      std::vector<double> got(2 * m + 2, 7.0), wide(2 * m + 2, 7.0);
+      top_narrow(got.data(), m, sign);
+      for (int k = 0; k < m; ++k) {
+        long double c, s;
+        ref_cis(k, a, 1.0 / m, c, s);
+        const double wc = static_cast<double>(c), ws = static_cast<double>(sign * s + 0.0L);
+        ASSERT_LE(ulps(got[2 * k], wc), 1) << "m " << m << " k " << k << " cos";
+        ASSERT_LE(ulps(got[2 * k + 1], ws), 1) << "m " << m << " k " << k << " sin";
+      }
+      EXPECT_EQ(got[2 * m], 7.0) << "written past the table, m " << m;
+      if (wide_available()) {
+        top_wide(wide.data(), m, sign);
+        for (int i = 0; i < 2 * m; ++i)
+          ASSERT_EQ(std::memcmp(&got[i], &wide[i], sizeof(double)), 0) << "m " << m << " i " << i;
+      }
+    }
+  }
+}
+
 // --------------------------------------------------------------- the transforms
 
 constexpr int kGuard = 8;
