@@ -90,7 +90,8 @@ template <class T> QV_AI void butterfly1(T* a, T* b, const T* w) noexcept {
 
 // Values per block of the first passes (16 KiB of data) and k per twiddle block of the
 // later ones. The stack holds the block's twiddles (packed: twice the block's size; plain:
-// half of it) and, for transforms of one block, a copy of the input: 56 KiB in all.
+// half of it) and, for transforms of one block, a copy of the input: 56 KiB, and in double
+// 16 KiB more for the top-pass twiddles (cis_top_double).
 template <class T> constexpr int kBlock = 16384 / (2 * static_cast<int>(sizeof(T)));
 template <class T> constexpr int kTwBlock = kBlock<T> / 4;
 
