@@ -8,6 +8,8 @@
 // the table printed after the runs gives the ratios qv/FFTW.
 #include <benchmark/benchmark.h>
 
+#include "run_with_reporter.hpp"
+
 #include <qvdsp/qv.hpp>
 
 #include <cmath>
@@ -277,11 +279,4 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_with_reporter<RatioReporter>(argc, argv); }

@@ -10,8 +10,10 @@
 // iteration and report speedup = anchor time / routine time (the throughput ratio).
 // Inputs are sines of amplitude about 1, and the filters are stable and far from denormal
 // values, so no subnormal arithmetic is timed.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -71,6 +73,30 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Times the routine and its anchor on the same data in every iteration (reset() restores
+// the inputs untimed) and reports qv_ms, plain_ms and speedup = anchor time / routine time.
+// qv() returns the routine's error code.
+template <class Reset, class Qv, class Plain>
+void side_by_side(benchmark::State& state, const char* name, Reset reset, Qv qv, Plain plain) {
+  double tq = 0.0, tp = 0.0;
+  int e = 0;
+  for (auto _ : state) {
+    reset();
+    auto t0 = std::chrono::steady_clock::now();
+    e = qv();
+    benchmark::ClobberMemory();
+    tq += seconds_since(t0);
+    t0 = std::chrono::steady_clock::now();
+    plain();
+    benchmark::ClobberMemory();
+    tp += seconds_since(t0);
+  }
+  if (e != 0) state.SkipWithError((std::string(name) + " error").c_str());
+  state.counters["qv_ms"] = 1e3 * tq / static_cast<double>(state.iterations());
+  state.counters["plain_ms"] = 1e3 * tp / static_cast<double>(state.iterations());
+  state.counters["speedup"] = tp / tq;
+}
+
 void BM_qvfilt_fir100(benchmark::State& state) {
   const std::vector<float> b = fir100();
   const float a[1] = {0.0f};
@@ -127,26 +153,24 @@ void BM_qvfilt_fir100_vs_plain(benchmark::State& state) {
   const float a[1] = {0.0f};
   const std::vector<float> x0 = signal(kSamples);
   std::vector<float> x = x0, y(kSamples);
-  double tq = 0.0, tp = 0.0;
-  int e = 0;
-  for (auto _ : state) {
-    x = x0;
-    float px[100] = {}, py[1] = {};
-    auto t0 = std::chrono::steady_clock::now();
-    qvfilt(b.data(), a, 99, 1, x.data(), kSamples, px, py, e);
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-    tq += seconds_since(t0);
-    t0 = std::chrono::steady_clock::now();
-    plain_fir(b.data(), 100, x0.data(), y.data(), kSamples);
-    benchmark::DoNotOptimize(y.data());
-    benchmark::ClobberMemory();
-    tp += seconds_since(t0);
-  }
-  if (e != 0) state.SkipWithError("qvfilt error");
-  state.counters["qv_ms"] = 1e3 * tq / static_cast<double>(state.iterations());
-  state.counters["plain_ms"] = 1e3 * tp / static_cast<double>(state.iterations());
-  state.counters["speedup"] = tp / tq;
+  float px[100], py[1];
+  side_by_side(
+      state, "qvfilt",
+      [&] {
+        x = x0;
+        std::fill(px, px + 100, 0.0f);
+        py[0] = 0.0f;
+      },
+      [&] {
+        int e = 0;
+        qvfilt(b.data(), a, 99, 1, x.data(), kSamples, px, py, e);
+        benchmark::DoNotOptimize(x.data());
+        return e;
+      },
+      [&] {
+        plain_fir(b.data(), 100, x0.data(), y.data(), kSamples);
+        benchmark::DoNotOptimize(y.data());
+      });
 }
 BENCHMARK(BM_qvfilt_fir100_vs_plain)->Unit(benchmark::kMillisecond);
 
@@ -187,27 +211,25 @@ BENCHMARK(BM_plain_cascade3)->Unit(benchmark::kMillisecond);
 void BM_qvcflt_3sections_vs_plain(benchmark::State& state) {
   const std::vector<float> x0 = signal(kSamples);
   std::vector<float> x = x0, z = x0;
-  double tq = 0.0, tp = 0.0;
-  int e = 0;
-  for (auto _ : state) {
-    x = x0;
-    z = x0;
-    float px[9] = {}, py[6] = {};
-    auto t0 = std::chrono::steady_clock::now();
-    qvcflt(kB3, kA3, 2, 3, x.data(), kSamples, px, py, e);
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-    tq += seconds_since(t0);
-    t0 = std::chrono::steady_clock::now();
-    plain_cascade(kB3, kA3, 3, z.data(), kSamples);
-    benchmark::DoNotOptimize(z.data());
-    benchmark::ClobberMemory();
-    tp += seconds_since(t0);
-  }
-  if (e != 0) state.SkipWithError("qvcflt error");
-  state.counters["qv_ms"] = 1e3 * tq / static_cast<double>(state.iterations());
-  state.counters["plain_ms"] = 1e3 * tp / static_cast<double>(state.iterations());
-  state.counters["speedup"] = tp / tq;
+  float px[9], py[6];
+  side_by_side(
+      state, "qvcflt",
+      [&] {
+        x = x0;
+        z = x0;
+        std::fill(px, px + 9, 0.0f);
+        std::fill(py, py + 6, 0.0f);
+      },
+      [&] {
+        int e = 0;
+        qvcflt(kB3, kA3, 2, 3, x.data(), kSamples, px, py, e);
+        benchmark::DoNotOptimize(x.data());
+        return e;
+      },
+      [&] {
+        plain_cascade(kB3, kA3, 3, z.data(), kSamples);
+        benchmark::DoNotOptimize(z.data());
+      });
 }
 BENCHMARK(BM_qvcflt_3sections_vs_plain)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "run_with_reporter.hpp"
+
 #include <algorithm>
 #include <complex>
 #include <cstdio>
@@ -317,11 +319,4 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_with_reporter<RatioReporter>(argc, argv); }
