@@ -11,6 +11,7 @@
 
 #include <qvdsp/qv.hpp>
 
+#include "filters/filter_reference.hpp"
 #include "support/reference.hpp"
 
 namespace {
@@ -52,68 +53,13 @@ void random_biquad(ref::Rng& rng, float* b, float* a) {
 
 // ---------------------------------------------------------------- qvfilt / qvfltr
 
-// The filtering steps written out in 32-bit arithmetic, one operation at a time in the order
-// the routines define, including where the 1e10 stop leaves the output and the state. The
-// library must agree bit for bit: a faster version that reorders a sum or advances the state
-// differently on the stop fails against these.
+// The filters in the straightforward order (filters/filter_reference.hpp), which the
+// library must match bit for bit, and the held-input response of qvresp.
 namespace f32 {
 
-constexpr float kLimit = 1.0e10f;
-
-int filt(const float* b, const float* a, int nb, int na, float* x, int N, float* px, float* py) {
-  for (int k = 0; k < N; ++k) {
-    px[0] = x[k];
-    x[k] = 0.0f;
-    for (int j = 0; j <= nb; ++j) x[k] = x[k] + b[j] * px[j];
-    for (int j = 1; j <= na; ++j) x[k] = x[k] - a[j - 1] * py[j - 1];
-    if (std::fabs(x[k]) > kLimit) return 1;
-    for (int j = nb; j >= 1; --j) px[j] = px[j - 1];
-    for (int j = na; j >= 2; --j) py[j - 1] = py[j - 2];
-    if (na >= 1) py[0] = x[k];
-  }
-  return 0;
-}
-
-// The separate-output twin: the sum in its own accumulator; nothing is written for a sample
-// that fails, not even px(0).
-int fltr(const float* b, const float* a, int nb, int na, const float* x, int N, float* y,
-         float* px, float* py) {
-  for (int k = 0; k < N; ++k) {
-    float s = 0.0f;
-    s = s + b[0] * x[k];
-    for (int j = 1; j <= nb; ++j) s = s + b[j] * px[j];
-    for (int j = 1; j <= na; ++j) s = s - a[j - 1] * py[j - 1];
-    if (std::fabs(s) > kLimit) return 1;
-    px[0] = x[k];
-    for (int j = nb; j >= 1; --j) px[j] = px[j - 1];
-    for (int j = na; j >= 2; --j) py[j - 1] = py[j - 2];
-    if (na >= 1) py[0] = s;
-    y[k] = s;
-  }
-  return 0;
-}
-
-int cflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, float* px, float* py) {
-  for (int s = 0; s < Ns; ++s) {
-    const float* bs = b + (Ls + 1) * s;
-    const float* as = a + Ls * s;
-    float* pxs = px + (Ls + 1) * s;
-    float* pys = py + Ls * s;
-    for (int k = 0; k < N; ++k) {
-      pxs[0] = x[k];
-      x[k] = bs[0] * x[k];
-      for (int j = 1; j <= Ls; ++j) x[k] = x[k] + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
-      if (std::fabs(x[k]) > kLimit) return s + 1;
-      for (int j = Ls; j >= 2; --j) {
-        pxs[j] = pxs[j - 1];
-        pys[j - 1] = pys[j - 2];
-      }
-      pxs[1] = pxs[0];
-      pys[0] = x[k];
-    }
-  }
-  return 0;
-}
+using qvtest::straight::cflt;
+using qvtest::straight::filt;
+using qvtest::straight::fltr;
 
 // Held-input response: every term is added, the ones before time 0 as coefficient times 0.
 void resp(const float* x, float* y, int Lx, int N, const float* b, const float* a, int nb, int na) {
