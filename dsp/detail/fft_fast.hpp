@@ -95,48 +95,14 @@ template <class T> QV_AI void butterfly1(T* a, T* b, const T* w) noexcept {
 template <class T> constexpr int kBlock = 16384 / (2 * static_cast<int>(sizeof(T)));
 template <class T> constexpr int kTwBlock = kBlock<T> / 4;
 
-// Bit-reversal reordering: the same swaps as the reversed counter of the straightforward
-// order, found without a data-dependent branch. With N = 2^lg, lg = 2h + o (o = 0 or 1),
-// an index is i = (a, c, b): a its top h bits, c the middle bit when o = 1, b its low h
-// bits; rev(i) = (rev(b), c, rev(a)). So rev(i) > i exactly when rev(b) > a, and each pair
-// is swapped once by running a over 0 .. rev(b)-1 for every b.
-template <class T> QV_AI void swap_pair(T* x, unsigned i, unsigned j) noexcept {
-  using P = typename std::conditional<sizeof(T) == 4, unsigned long long, v2d>::type;
-  P* xp = reinterpret_cast<P*>(x);
-  P a, b;
-  std::memcpy(&a, xp + i, sizeof a);
-  std::memcpy(&b, xp + j, sizeof b);
-  std::memcpy(xp + i, &b, sizeof b);
-  std::memcpy(xp + j, &a, sizeof a);
-}
-
 QV_AI unsigned reverse_bits(unsigned v, int bits) noexcept {
   unsigned r = 0;
   for (int i = 0; i < bits; ++i) r |= ((v >> i) & 1u) << (bits - 1 - i);
   return r;
 }
 
-template <class T> QV_AI void bit_reverse(T* x, int N) noexcept {
-  const int lg = __builtin_ctz(static_cast<unsigned>(N));
-  const int h = lg / 2, o = lg & 1;
-  const unsigned nb = 1u << h;
-  for (unsigned b = 0; b < nb; ++b) {
-    const unsigned rb = reverse_bits(b, h);
-    unsigned ra = 0;  // rev(a), advanced by flipping, reversed, the bits that change in a
-    for (unsigned a = 0; a < rb; ++a) {
-      if (a != 0) {
-        const int t = __builtin_ctz(a) + 1;
-        ra ^= ((1u << t) - 1u) << (h - t);
-      }
-      for (int c = 0; c <= o; ++c) {
-        const unsigned mid = static_cast<unsigned>(c) << h;
-        swap_pair(x, (a << (h + o)) | mid | b, (rb << (h + o)) | mid | ra);
-      }
-    }
-  }
-}
-
-// The same reordering by tiles, for N >= 64: with a = (a1, a0) (a1 its top 3 bits) and
+// The bit-reversal reordering (the permutation the straightforward order's reversed
+// counter makes) by tiles, for N >= 64: with a = (a1, a0) (a1 its top 3 bits) and
 // b = (b1, b0) (b0 its low 3 bits), the 64 indices of fixed (a0, c, b1) form a tile of 8
 // rows (a1, stride N/8) of 8 consecutive values (b0), and rev maps it onto the tile
 // (rev(b1), c, rev(a0)), element (a1, b0) to (rev3(b0), rev3(a1)). Each pair of tiles is
@@ -807,7 +773,8 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   constexpr int LB = kBlock<T>;
   constexpr int TB = kTwBlock<T>;
   if (!is_pow2(N) || N == 1) return;
-  if (isign != 1 && isign != -1) {
+  // Transforms of 2 and 4 values, and other isign, take the straightforward order itself.
+  if (N < 8 || (isign != 1 && isign != -1)) {
     fft(x, N, isign);
     return;
   }
@@ -817,12 +784,7 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   constexpr bool wide = sizeof(typename I::D) == 32;
   const bool fused = wide && N > LB;
   const bool gather = !fused && N >= 8 && N <= LB;
-  if (!fused && !gather) {
-    if (N >= 64)
-      bit_reverse_tiles(x, N);
-    else
-      bit_reverse(x, N);
-  }
+  if (!fused && !gather) bit_reverse_tiles(x, N);
 
   const double api = static_cast<double>(pi_t<T>());  // |isign*pi| rounded to T
   const double sign = isign;
@@ -833,17 +795,6 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   // the largest pass's computed, the others every (L/2)/m-th of those.
   const int L = N < LB ? N : LB;
   const int top = L / 2;
-  if (L < 8) {
-    cis_block<T, I>(tab + 2 * (top - 1), 0, top, api, 1.0 / top, sign);
-    if (top == 2) std::memcpy(tab, tab + 2, 2 * sizeof(T));
-    for (int m = 1; m < L; m *= 2)  // N = 2 or 4: one butterfly at a time
-      for (int g = 0; g < L; g += 2 * m)
-        for (int k = 0; k < m; ++k) {
-          T* a = x + 2 * (g + k);
-          butterfly1(a, a + 2 * m, tab + 2 * (m - 1) + 2 * k);
-        }
-    return;
-  }
   // The largest pass's twiddles computed, packed at ptab[4(top - cw)]; every smaller pass's
   // taken from the next larger one; the passes below the vector width also plain, at
   // tab[2(m-1)].
