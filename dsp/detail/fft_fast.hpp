@@ -91,7 +91,7 @@ template <class T> QV_AI void butterfly1(T* a, T* b, const T* w) noexcept {
 // Values per block of the first passes (16 KiB of data) and k per twiddle block of the
 // later ones. The stack holds the block's twiddles (packed: twice the block's size; plain:
 // half of it) and, for transforms of one block, a copy of the input: 56 KiB, and in double
-// 16 KiB more for the top-pass twiddles (cis_top_double).
+// 17 KiB more for two octants of double-double values (Octant).
 template <class T> constexpr int kBlock = 16384 / (2 * static_cast<int>(sizeof(T)));
 template <class T> constexpr int kTwBlock = kBlock<T> / 4;
 
@@ -274,65 +274,98 @@ template <class T, class I> QV_AI void unpack1(T* w, const T* packed, int k) noe
 QV_AI v2d rev_lanes(v2d v) noexcept { return __builtin_shuffle(v, v2l{1, 0}); }
 QV_AI v4d rev_lanes(v4d v) noexcept { return __builtin_shuffle(v, v4l{3, 2, 1, 0}); }
 
-// Double twiddles out[2k], out[2k+1] = cos, sign*sin of t(k) = k*pi/m, k = 0 .. m-1, with
-// pi the double pi_d (m a power of two, m/4 a multiple of the vector width, m <= 1024).
-// The kernel runs for k <= m/4 only; the rest follow from the angles' symmetries, exact in
-// the reals: with d = pi_d - pi, t(m/2 - j) = pi/2 - (t(j) - d/2) gives cos = sin(t(j) - d/2)
-// = s - (d/2)c and sin = c + (d/2)s, and t(m - j) = pi - (t(j) - d) gives cos = -(c + d s)
-// and sin = s - d c (the terms in d^2 are below 1e-32). Each is formed from the kernel's
-// value plus the error it kept and rounded once, so it stays within 1 ulp, next to the
-// cosine's zero as well.
-template <class I>
-QV_AI void cis_top_double(double* out, int m, double sign) noexcept {
+// Double twiddles by the symmetries of the angles. Pass m's twiddle k has the angle
+// t(k) = k*pi_d/m = k*pi/m + e(k), e(k) = k*(pi_d - pi)/m (below 1.3e-16). The exact
+// angles k*pi/m follow from those of the first octant, j*pi/m with 0 <= j <= m/4, by
+// exact maps:
+//   Same  k = j        (cos, sin) = ( c, s)
+//   Comp  k = m/2 - j               ( s, c)
+//   Rot   k = m/2 + j               (-s, c)
+//   Refl  k = m - j                 (-c, s)
+// and the twiddle is then cos t = C - e*S, sin t = S + e*C (the terms in e^2 are below
+// 1e-32), formed from the octant values as double-doubles and rounded once: within 1 ulp,
+// next to the zeros of the cosine as well. One kernel evaluation serves up to four
+// twiddles of a pass, and the octant of pass 2m holds those of passes 2m and m alike.
+enum class Map { Same, Comp, Rot, Refl };
+
+// Double-double cos and sin of j*pi/m for j = j0 .. j0+n (n+1 values, j <= m/4).
+template <int Cap> struct Octant {
+  alignas(32) double c[Cap], cl[Cap], s[Cap], sl[Cap];
+  int j0;
+};
+template <class I, int Cap>
+QV_AI void octant_fill(Octant<Cap>& o, int j0, int n, int m) noexcept {
   using D = typename I::D;
   constexpr int nd = I::nd;
-  constexpr double d = -1.2246467991473532e-16;  // pi_d - pi
-  constexpr double hd = d / 2;
-  constexpr int kMax = 512 + 4;  // half range of m = 1024, and a vector to spare
-  const int q4 = m / 4, h = m / 2;
-  alignas(32) double C[kMax], CL[kMax], S[kMax], SL[kMax];
   double ahi, alo;
   split26(pi_t<double>(), ahi, alo);
   const double scale = 1.0 / m;
-  // k = 0 .. q4 from the kernel (q4 + 1 values, the last vector partly past them).
-  for (int k = 0; k <= q4; k += nd) {
-    D c, cl, sn, sl;
-    cis_lanes_dd(iota(D{}) + static_cast<double>(k), ahi, alo, scale, c, cl, sn, sl);
-    storeu(C + k, c);
-    storeu(CL + k, cl);
-    storeu(S + k, sn);
-    storeu(SL + k, sl);
+  o.j0 = j0;
+  for (int i = 0; i <= n; i += nd) {
+    D c, cl, s, sl;
+    cis_octant_dd(iota(D{}) + static_cast<double>(j0 + i), ahi, alo, scale, c, cl, s, sl);
+    storeu(o.c + i, c);
+    storeu(o.cl + i, cl);
+    storeu(o.s + i, s);
+    storeu(o.sl + i, sl);
   }
-  // k = h - j for j = 0 .. q4-1 (k = q4+1 .. h), a vector of j at a time.
-  for (int j = 0; j < q4; j += nd) {
-    const D c = loadu<D>(C + j), cl = loadu<D>(CL + j), sn = loadu<D>(S + j), sl = loadu<D>(SL + j);
-    const D ct = sl - hd * c, st = cl + hd * sn;
-    const D ch = sn + ct, sh = c + st;
-    const D cll = ct - (ch - sn), sll = st - (sh - c);
-    const int k = h - j - (nd - 1);
-    storeu(C + k, rev_lanes(ch));
-    storeu(CL + k, rev_lanes(cll));
-    storeu(S + k, rev_lanes(sh));
-    storeu(SL + k, rev_lanes(sll));
+}
+
+// Packed twiddles of pass m for k = k0 .. k0+n-1 (n a multiple of the vector width) from
+// the octant values the map takes them from.
+template <class I, Map map, int Cap>
+QV_AI void derive_packed(double* out, const Octant<Cap>& o, int k0, int n, int m,
+                         double sign) noexcept {
+  using D = typename I::D;
+  constexpr int nd = I::nd;
+  constexpr bool rev = map == Map::Comp || map == Map::Refl;
+  const double dm = -0x1.1a62633145c07p-53 / m;  // (pi_d - pi)/m
+  for (int i = 0; i < n; i += nd) {
+    const int k = k0 + i;
+    // Octant index of lane 0 (or, reversed, of the last lane).
+    int j = k;
+    if constexpr (map == Map::Comp) j = m / 2 - k - (nd - 1);
+    if constexpr (map == Map::Rot) j = k - m / 2;
+    if constexpr (map == Map::Refl) j = m - k - (nd - 1);
+    const int at = j - o.j0;
+    D c = loadu<D>(o.c + at), cl = loadu<D>(o.cl + at), s = loadu<D>(o.s + at),
+      sl = loadu<D>(o.sl + at);
+    if constexpr (rev) {
+      c = rev_lanes(c), cl = rev_lanes(cl), s = rev_lanes(s), sl = rev_lanes(sl);
+    }
+    D C = c, CL = cl, S = s, SL = sl;
+    if constexpr (map == Map::Comp) C = s, CL = sl, S = c, SL = cl;
+    if constexpr (map == Map::Rot) C = -s, CL = -sl, S = c, SL = cl;
+    if constexpr (map == Map::Refl) C = -c, CL = -cl;
+    const D e = (iota(D{}) + static_cast<double>(k)) * dm;
+    const D co = C + (CL - e * S);
+    const D si = (S + (SL + e * C)) * sign + 0.0;
+    // Packed form (pack()): per group of cw values (c c ...) then (-s s ...).
+    double* p = out + 4 * i;
+    if constexpr (nd == 4) {
+      storeu(p, __builtin_shuffle(co, v4l{0, 0, 1, 1}));
+      storeu(p + 4, neg_re(__builtin_shuffle(si, v4l{0, 0, 1, 1})));
+      storeu(p + 8, __builtin_shuffle(co, v4l{2, 2, 3, 3}));
+      storeu(p + 12, neg_re(__builtin_shuffle(si, v4l{2, 2, 3, 3})));
+    } else {
+      storeu(p, __builtin_shuffle(co, v2l{0, 0}));
+      storeu(p + 2, neg_re(__builtin_shuffle(si, v2l{0, 0})));
+      storeu(p + 4, __builtin_shuffle(co, v2l{1, 1}));
+      storeu(p + 6, neg_re(__builtin_shuffle(si, v2l{1, 1})));
+    }
   }
-  // k = 0 .. h: the half range as it stands.
-  for (int k = 0; k < h; k += nd) {
-    const D c = loadu<D>(C + k), sn = loadu<D>(S + k) * sign + 0.0;
-    store_pairs<double, I>(out + 2 * k, c, sn);
-  }
-  out[2 * h] = C[h];
-  out[2 * h + 1] = S[h] * sign + 0.0;
-  // k = m - j for j = 0 .. h-1 (k = h+1 .. m; k = m is not a twiddle and is dropped).
-  for (int j = 0; j < h; j += nd) {
-    const D c = loadu<D>(C + j), cl = loadu<D>(CL + j), sn = loadu<D>(S + j), sl = loadu<D>(SL + j);
-    const D co = -(c + (cl + d * sn));
-    const D so = (sn + (sl - d * c)) * sign + 0.0;
-    const int k = m - j - (nd - 1);
-    double tmp[2 * nd];
-    store_pairs<double, I>(tmp, rev_lanes(co), rev_lanes(so));
-    const int n = j == 0 ? nd - 1 : nd;  // j = 0 is k = m
-    std::memcpy(out + 2 * k, tmp, sizeof(double) * 2 * static_cast<std::size_t>(n));
-  }
+}
+
+// The whole packed table of pass m (m/4 a multiple of the vector width, m/4 < Cap - nd):
+// the octant k <= m/4, then its four maps.
+template <class I, int Cap>
+QV_AI void cis_pass_double(double* out, int m, double sign, Octant<Cap>& o) noexcept {
+  const int q = m / 4;
+  octant_fill<I>(o, 0, q, m);
+  derive_packed<I, Map::Same>(out, o, 0, q, m, sign);
+  derive_packed<I, Map::Comp>(out + 4 * q, o, q, q, m, sign);
+  derive_packed<I, Map::Rot>(out + 8 * q, o, 2 * q, q, m, sign);
+  derive_packed<I, Map::Refl>(out + 12 * q, o, 3 * q, q, m, sign);
 }
 
 // Packed twiddles of k = k0 .. k0+n-1 at angles k*a*scale (n a multiple of cw); tmp has
@@ -765,6 +798,83 @@ QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src,
   if (m < L) pass<T, I>(xb, L, m, tab + 2 * (m - 1), ptab + 4 * (m - cw));
 }
 
+// The later passes of a double transform (m from L = kBlock on, L >= 4*TB), two at a
+// time while two remain. Pass pair (m, 2m): for each block of TB octant values j of pass
+// 2m, the k-blocks [j, j+TB) and m - [j, j+TB] take all three of their tables (pass m's
+// twiddle k, pass 2m's k and k+m) from that octant and one octant block of pass m. A
+// single last pass: one octant block serves four k-blocks.
+constexpr int kOctCap = kTwBlock<double> + 8;
+template <class I>
+QV_AI void later_passes_double(double* x, int N, int L, double sign, double* ptab,
+                               Octant<kOctCap>& o1, Octant<kOctCap>& o2) noexcept {
+  using C = CVec<double, I>;
+  using V = typename C::V;
+  constexpr int cw = C::cw;
+  constexpr int TB = kTwBlock<double>;
+  double* q1 = ptab;
+  double* q2 = ptab + 4 * TB;
+  double* q3 = ptab + 8 * TB;
+  int m = L;
+  while (m < N) {
+    if (2 * m < N) {
+      const int m2 = 2 * m;
+      const auto pair = [&](int k0) {
+        pass_pair<double, I>(x + 2 * static_cast<std::ptrdiff_t>(k0), m, TB, 4 * m, N / (4 * m),
+                             q1, q2, q3);
+      };
+      for (int j0 = 0; j0 < m / 2; j0 += TB) {
+        const bool low = j0 < m / 4;
+        octant_fill<I>(o2, j0, TB, m2);
+        octant_fill<I>(o1, low ? j0 : m / 2 - j0 - TB, TB, m);
+        // k = j0 .. j0+TB-1.
+        if (low)
+          derive_packed<I, Map::Same>(q1, o1, j0, TB, m, sign);
+        else
+          derive_packed<I, Map::Comp>(q1, o1, j0, TB, m, sign);
+        derive_packed<I, Map::Same>(q2, o2, j0, TB, m2, sign);
+        derive_packed<I, Map::Rot>(q3, o2, j0 + m, TB, m2, sign);
+        pair(j0);
+        // k = m-j0-TB .. m-j0-1.
+        const int kq = m - j0 - TB;
+        if (low)
+          derive_packed<I, Map::Refl>(q1, o1, kq, TB, m, sign);
+        else
+          derive_packed<I, Map::Rot>(q1, o1, kq, TB, m, sign);
+        derive_packed<I, Map::Comp>(q2, o2, kq, TB, m2, sign);
+        derive_packed<I, Map::Refl>(q3, o2, kq + m, TB, m2, sign);
+        pair(kq);
+      }
+      m *= 4;
+    } else {
+      const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+      const auto single = [&](int k0) {
+        for (int g = 0; g < N; g += 2 * m) {
+          double* x0 = x + 2 * (static_cast<std::ptrdiff_t>(g) + k0);
+          for (int k = 0; k < TB; k += cw) {
+            double* p = x0 + 2 * k;
+            V a = loadu<V>(p), b = loadu<V>(p + sm);
+            butterfly_p(a, b, loadu<V>(q1 + 4 * k), loadu<V>(q1 + 4 * k + 2 * cw));
+            storeu(p, a);
+            storeu(p + sm, b);
+          }
+        }
+      };
+      for (int j0 = 0; j0 < m / 4; j0 += TB) {
+        octant_fill<I>(o1, j0, TB, m);
+        derive_packed<I, Map::Same>(q1, o1, j0, TB, m, sign);
+        single(j0);
+        derive_packed<I, Map::Comp>(q1, o1, m / 2 - j0 - TB, TB, m, sign);
+        single(m / 2 - j0 - TB);
+        derive_packed<I, Map::Rot>(q1, o1, m / 2 + j0, TB, m, sign);
+        single(m / 2 + j0);
+        derive_packed<I, Map::Refl>(q1, o1, m - j0 - TB, TB, m, sign);
+        single(m - j0 - TB);
+      }
+      m *= 2;
+    }
+  }
+}
+
 template <class T, class I>
 QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   using C = CVec<T, I>;
@@ -798,13 +908,14 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   // The largest pass's twiddles computed, packed at ptab[4(top - cw)]; every smaller pass's
   // taken from the next larger one; the passes below the vector width also plain, at
   // tab[2(m-1)].
+  struct NoOctant {};
+  using Oct = std::conditional_t<sizeof(T) == sizeof(double), Octant<kOctCap>, NoOctant>;
+  [[maybe_unused]] Oct o1, o2;
   if constexpr (sizeof(T) == sizeof(double)) {
-    if (top >= 4 * I::nd && top <= 1024) {
-      cis_top_double<I>(tab, top, sign);
-      pack<T, I>(ptab + 4 * (top - cw), tab, top);
-    } else {
+    if (top >= 4 * I::nd)
+      cis_pass_double<I>(ptab + 4 * (top - cw), top, sign, o1);
+    else
       cis_packed<T, I>(ptab + 4 * (top - cw), tab, 0, top, api, 1.0 / top, sign);
-    }
   } else {
     cis_packed<T, I>(ptab + 4 * (top - cw), tab, 0, top, api, 1.0 / top, sign);
   }
@@ -829,7 +940,12 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
     block_passes<T, I>(x + 2 * static_cast<std::ptrdiff_t>(b), L, tab, ptab, nullptr, fused);
 
   // Later passes, m >= L (a multiple of TB): two at a time while two remain, their
-  // twiddles computed per block of TB values of k into tab and packed into ptab.
+  // twiddles computed per block of TB values of k into tab and packed into ptab (double:
+  // from the octants of the passes, per group of blocks that share them).
+  if constexpr (sizeof(T) == sizeof(double)) {
+    later_passes_double<I>(x, N, L, sign, ptab, o1, o2);
+    return;
+  }
   T* q1 = ptab;
   T* q2 = ptab + 4 * TB;
   T* q3 = ptab + 8 * TB;

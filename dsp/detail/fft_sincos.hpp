@@ -134,6 +134,37 @@ QV_AI void cis_lanes_dd(D kv, double ahi, double alo, double scale, D& c, D& cl,
   sl = q1 ? csl : (q2 ? -snl : snl);
 }
 
+// cos and sin of the angle t = j*pi*scale of the exact pi, for 0 <= t <= pi/4 (j < 2^21,
+// scale a power of two), as double-doubles c + cl and s + sl within about 2^-56 relative.
+// The first octant needs no reduction: t is formed as r + y from j*pi_d, split into two
+// exact products (ahi, alo: pi_d's top 26 bits and the rest), plus j*(pi - pi_d), and goes
+// straight into the kernels above.
+template <class D>
+QV_AI void cis_octant_dd(D jv, double ahi, double alo, double scale, D& c, D& cl, D& s,
+                         D& sl) noexcept {
+  constexpr double pi_lo = 0x1.1a62633145c07p-53;  // pi - pi_d
+  const D ph = jv * ahi, pl = jv * alo;
+  const D sh = ph + pl;
+  const D tl0 = (pl - (sh - ph)) + jv * pi_lo;
+  const D th = sh * scale, tl = tl0 * scale;
+  const D r = th + tl;
+  const D y = tl - (r - th);
+
+  const D zz = r * r;
+  const D v = zz * r;
+  const D rs = S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)));
+  const D X = (zz * (0.5 * y - v * rs) - y) - v * S1;
+  s = r - X;
+  sl = -X - (s - r);
+  const D w4 = zz * zz;
+  const D rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
+  const D hz = 0.5 * zz;
+  const D w1 = 1.0 - hz;
+  const D Y = ((1.0 - w1) - hz) + (zz * rc - r * y);
+  c = w1 + Y;
+  cl = Y - (c - w1);
+}
+
 // cos and sin of t = (k0 + lane)*a*scale for one vector of lanes; sign (+1 or -1)
 // multiplies the sine, and a zero angle gives +0 for the sine whatever the sign.
 template <class D>

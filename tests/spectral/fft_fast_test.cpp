@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -257,36 +258,53 @@ TEST(FftFastKernel, DoubleWithinOneUlpOfLongDouble) {
   check_kernel<double>("double 2pi/N", d::twopi_t<double>(), 1, 21, split_kmax);
 }
 
-// The double top-pass twiddles built from a quarter of the kernel's values by the
-// angles' symmetries: every k < m within 1 ulp of the correctly rounded values, both signs,
-// the 16-byte and 32-byte forms the same bits.
-void top_narrow(double* out, int m, double sign) { simd::cis_top_double<simd::Narrow>(out, m, sign); }
+// The double twiddles by the angles' symmetries: every twiddle of pass m, from its first
+// octant's double-double values through the four maps, within 1 ulp of the correctly
+// rounded values of the angle k*pi_d/m, both signs, the 16-byte and 32-byte forms the
+// same bits, nothing written past the table.
+constexpr int kOctBig = (1 << 18) + 8;
+using BigOctant = simd::Octant<kOctBig>;
+void pass_narrow(double* out, int m, double sign, BigOctant& o) {
+  simd::cis_pass_double<simd::Narrow>(out, m, sign, o);
+}
 #if defined(QV_FFT_X86_DISPATCH)
-QV_TARGET_AVX2 void top_wide(double* out, int m, double sign) {
-  simd::cis_top_double<simd::Wide>(out, m, sign);
+QV_TARGET_AVX2 void pass_wide(double* out, int m, double sign, BigOctant& o) {
+  simd::cis_pass_double<simd::Wide>(out, m, sign, o);
 }
 #else
-void top_wide(double*, int, double) {}
+void pass_wide(double*, int, double, BigOctant&) {}
 #endif
 
-TEST(FftFastKernel, DoubleTopTwiddlesBySymmetryWithinOneUlp) {
+TEST(FftFastKernel, DoubleTwiddlesBySymmetryWithinOneUlp) {
   const double a = d::pi_t<double>();
-  for (int m = 16; m <= 1024; m *= 2) {
+  auto oct = std::make_unique<BigOctant>();
+  for (int m = 16; m <= (1 << 20); m *= 2) {
+    std::vector<long double> rc(m), rs(m);
+    for (int k = 0; k < m; ++k) ref_cis(k, a, 1.0 / m, rc[k], rs[k]);
     for (double sign : {-1.0, 1.0}) {
-      std::vector<double> got(2 * m + 2, 7.0), wide(2 * m + 2, 7.0);
-      top_narrow(got.data(), m, sign);
-      for (int k = 0; k < m; ++k) {
-        long double c, s;
-        ref_cis(k, a, 1.0 / m, c, s);
-        const double wc = static_cast<double>(c), ws = static_cast<double>(sign * s + 0.0L);
-        ASSERT_LE(ulps(got[2 * k], wc), 1) << "m " << m << " k " << k << " cos";
-        ASSERT_LE(ulps(got[2 * k + 1], ws), 1) << "m " << m << " k " << k << " sin";
+      std::vector<double> nar(4 * m + 4, 7.0), wid(4 * m + 4, 7.0);
+      pass_narrow(nar.data(), m, sign, *oct);
+      int bad = 0;
+      for (int k = 0; k < m && bad < 5; ++k) {
+        double w[2];
+        simd::unpack1<double, simd::Narrow>(w, nar.data(), k);
+        const double wc = static_cast<double>(rc[k]), ws = static_cast<double>(sign * rs[k] + 0.0L);
+        if (ulps(w[0], wc) > 1 || ulps(w[1], ws) > 1 || (k == 0 && std::signbit(w[1]))) {
+          ++bad;
+          ADD_FAILURE() << "m " << m << " k " << k << " sign " << sign << ": cos "
+                        << ulps(w[0], wc) << " ulps, sin " << ulps(w[1], ws) << " ulps";
+        }
       }
-      EXPECT_EQ(got[2 * m], 7.0) << "written past the table, m " << m;
+      EXPECT_EQ(nar[4 * m], 7.0) << "written past the table, m " << m;
       if (wide_available()) {
-        top_wide(wide.data(), m, sign);
-        for (int i = 0; i < 2 * m; ++i)
-          ASSERT_EQ(std::memcmp(&got[i], &wide[i], sizeof(double)), 0) << "m " << m << " i " << i;
+        pass_wide(wid.data(), m, sign, *oct);
+        for (int k = 0; k < m; ++k) {
+          double wn[2], ww[2];
+          simd::unpack1<double, simd::Narrow>(wn, nar.data(), k);
+          simd::unpack1<double, simd::Wide>(ww, wid.data(), k);
+          ASSERT_EQ(std::memcmp(wn, ww, sizeof wn), 0) << "m " << m << " k " << k;
+        }
+        EXPECT_EQ(wid[4 * m], 7.0) << "written past the table, m " << m;
       }
     }
   }
