@@ -301,13 +301,20 @@ QV_AI void octant_fill(Octant<Cap>& o, int j0, int n, int m) noexcept {
   split26(pi_t<double>(), ahi, alo);
   const double scale = 1.0 / m;
   o.j0 = j0;
-  for (int i = 0; i <= n; i += nd) {
+  // The last value is that of pi/4 when the block ends the octant (n a multiple of nd then
+  // leaves it alone in a vector): cos = sin = sqrt(1/2).
+  const bool quarter = 4 * (j0 + n) == m && n % nd == 0;
+  for (int i = 0; quarter ? i < n : i <= n; i += nd) {
     D c, cl, s, sl;
     cis_octant_dd(iota(D{}) + static_cast<double>(j0 + i), ahi, alo, scale, c, cl, s, sl);
     storeu(o.c + i, c);
     storeu(o.cl + i, cl);
     storeu(o.s + i, s);
     storeu(o.sl + i, sl);
+  }
+  if (quarter) {
+    o.c[n] = o.s[n] = 0x1.6a09e667f3bcdp-1;
+    o.cl[n] = o.sl[n] = -0x1.bdd3413b26456p-55;
   }
 }
 
