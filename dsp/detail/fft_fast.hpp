@@ -90,7 +90,7 @@ template <class T> QV_AI void butterfly1(T* a, T* b, const T* w) noexcept {
 
 // Values per block of the first passes (16 KiB of data) and k per twiddle block of the
 // later ones. The stack holds the block's twiddles (packed: twice the block's size; plain:
-// half of it) and, for transforms of one block, the block the passes run in: 56 KiB, and in double
+// half of it) and, for transforms of one block, a copy of the input: 56 KiB, and in double
 // 17 KiB more for two octants of double-double values (Octant).
 template <class T> constexpr int kBlock = 16384 / (2 * static_cast<int>(sizeof(T)));
 template <class T> constexpr int kTwBlock = kBlock<T> / 4;
@@ -391,7 +391,7 @@ QV_AI void cis_packed(T* out, T* tmp, int k0, int n, double a, double scale, dou
 // Pass m over n consecutive complex values (n a multiple of 2m): for m below the vector
 // width with plain twiddles w, otherwise with packed twiddles pw.
 template <class T, class I>
-QV_AI void pass(T* x, int n, int m, const T* w, const T* pw, T* out = nullptr) noexcept {
+QV_AI void pass(T* x, int n, int m, const T* w, const T* pw) noexcept {
   using C = CVec<T, I>;
   using V = typename C::V;
   if (m < C::cw) {
@@ -402,16 +402,14 @@ QV_AI void pass(T* x, int n, int m, const T* w, const T* pw, T* out = nullptr) n
       }
     return;
   }
-  if (!out) out = x;
-  const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
   for (int g = 0; g < n; g += 2 * m) {
-    const T* xa = x + 2 * static_cast<std::ptrdiff_t>(g);
-    T* ya = out + 2 * static_cast<std::ptrdiff_t>(g);
+    T* xa = x + 2 * static_cast<std::ptrdiff_t>(g);
+    T* xb = xa + 2 * static_cast<std::ptrdiff_t>(m);
     for (int k = 0; k < m; k += C::cw) {
-      V a = loadu<V>(xa + 2 * k), b = loadu<V>(xa + sm + 2 * k);
+      V a = loadu<V>(xa + 2 * k), b = loadu<V>(xb + 2 * k);
       butterfly_p(a, b, loadu<V>(pw + 4 * k), loadu<V>(pw + 4 * k + 2 * C::cw));
-      storeu(ya + 2 * k, a);
-      storeu(ya + sm + 2 * k, b);
+      storeu(xa + 2 * k, a);
+      storeu(xb + 2 * k, b);
     }
   }
 }
@@ -423,18 +421,15 @@ QV_AI void pass(T* x, int n, int m, const T* w, const T* pw, T* out = nullptr) n
 // k runs over 0 .. nk-1 (a multiple of the vector width, nk <= m).
 template <class T, class I>
 QV_AI void pass_pair(T* x, int m, int nk, int gs, int ng, const T* p1, const T* p2,
-                     const T* p3, T* out = nullptr) noexcept {
+                     const T* p3) noexcept {
   using C = CVec<T, I>;
   using V = typename C::V;
   constexpr int h = 2 * C::cw;  // offset of WI in a packed group
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
-  if (!out) out = x;
   for (int g = 0; g < ng; ++g) {
-    const T* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
-    T* y0 = out + 2 * static_cast<std::ptrdiff_t>(g) * gs;
+    T* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
     for (int k = 0; k < nk; k += C::cw) {
-      const T* p = x0 + 2 * k;
-      T* q = y0 + 2 * k;
+      T* p = x0 + 2 * k;
       V a0 = loadu<V>(p), a1 = loadu<V>(p + sm), a2 = loadu<V>(p + 2 * sm),
         a3 = loadu<V>(p + 3 * sm);
       const V ur = loadu<V>(p1 + 4 * k), ui = loadu<V>(p1 + 4 * k + h);
@@ -442,10 +437,10 @@ QV_AI void pass_pair(T* x, int m, int nk, int gs, int ng, const T* p1, const T* 
       butterfly_p(a2, a3, ur, ui);
       butterfly_p(a0, a2, loadu<V>(p2 + 4 * k), loadu<V>(p2 + 4 * k + h));
       butterfly_p(a1, a3, loadu<V>(p3 + 4 * k), loadu<V>(p3 + 4 * k + h));
-      storeu(q, a0);
-      storeu(q + sm, a1);
-      storeu(q + 2 * sm, a2);
-      storeu(q + 3 * sm, a3);
+      storeu(p, a0);
+      storeu(p + sm, a1);
+      storeu(p + 2 * sm, a2);
+      storeu(p + 3 * sm, a3);
     }
   }
 }
@@ -457,19 +452,16 @@ QV_AI void pass_pair(T* x, int m, int nk, int gs, int ng, const T* p1, const T* 
 // indexed by k from 0. Groups of 8m values start at x and every `gs` values, `ng` of them.
 template <class T, class I>
 QV_AI void pass_triple(T* x, int m, int gs, int ng, const T* P1, const T* P2,
-                       const T* P4, T* out = nullptr) noexcept {
+                       const T* P4) noexcept {
   using C = CVec<T, I>;
   using V = typename C::V;
   constexpr int h = 2 * C::cw;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
   const std::ptrdiff_t tm = 4 * static_cast<std::ptrdiff_t>(m);  // m twiddles, packed
-  if (!out) out = x;
   for (int g = 0; g < ng; ++g) {
-    const T* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
-    T* y0 = out + 2 * static_cast<std::ptrdiff_t>(g) * gs;
+    T* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
     for (int k = 0; k < m; k += C::cw) {
-      const T* p = x0 + 2 * k;
-      T* q = y0 + 2 * k;
+      T* p = x0 + 2 * k;
       V a[8];
       #pragma GCC unroll 8
       for (int j = 0; j < 8; ++j) a[j] = loadu<V>(p + j * sm);
@@ -491,7 +483,7 @@ QV_AI void pass_triple(T* x, int m, int gs, int ng, const T* P1, const T* P2,
       for (int j = 0; j < 4; ++j)
         butterfly_p(a[j], a[j + 4], loadu<V>(t4 + j * tm), loadu<V>(t4 + j * tm + h));
       #pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j) storeu(q + j * sm, a[j]);
+      for (int j = 0; j < 8; ++j) storeu(p + j * sm, a[j]);
     }
   }
 }
@@ -529,10 +521,10 @@ QV_AI void first_pass_2(T* x, int n, const T* w1) noexcept {
   }
 }
 
-// Transforms of one block skip the in-place swaps: the first pass reads its operands
-// straight from their bit-reversed places in the input, src(rev(i)), writing the pass's
-// results in order to a stack block (the last pass writes them back). The values and the
-// butterflies are those of the reordering followed by the pass.
+// Transforms of one block skip the in-place swaps: the input is copied to a stack block
+// and the first pass reads its operands straight from their bit-reversed places there,
+// src(rev(i)), writing the pass's results in order. The values and the butterflies are
+// those of the reordering followed by the pass.
 // rev(i) in `bits` bits, i advanced by one from the previous call's value.
 struct RevCounter {
   unsigned r = 0;
@@ -775,7 +767,7 @@ template <class T> struct First3 {
 // src in bit-reversed order.
 template <class T, class I>
 QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src,
-                        bool first3_done = false, T* out = nullptr) noexcept {
+                        bool first3_done = false) noexcept {
   using C = CVec<T, I>;
   using V = typename C::V;
   constexpr int cw = C::cw;
@@ -803,16 +795,14 @@ QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src,
       }
     }
   }
-  // The last pass writes to out when given (m >= cw there, as L >= 8).
   for (; 4 * m < L; m *= 8)
     pass_triple<T, I>(xb, m, 8 * m, L / (8 * m), ptab + 4 * (m - cw), ptab + 4 * (2 * m - cw),
-                      ptab + 4 * (4 * m - cw), 8 * m < L ? xb : out);
+                      ptab + 4 * (4 * m - cw));
   for (; 2 * m < L; m *= 4) {
     const T* p2 = ptab + 4 * (2 * m - cw);
-    pass_pair<T, I>(xb, m, m, 4 * m, L / (4 * m), ptab + 4 * (m - cw), p2, p2 + 4 * m,
-                    4 * m < L ? xb : out);
+    pass_pair<T, I>(xb, m, m, 4 * m, L / (4 * m), ptab + 4 * (m - cw), p2, p2 + 4 * m);
   }
-  if (m < L) pass<T, I>(xb, L, m, tab + 2 * (m - 1), ptab + 4 * (m - cw), out);
+  if (m < L) pass<T, I>(xb, L, m, tab + 2 * (m - 1), ptab + 4 * (m - cw));
 }
 
 // The later passes of a double transform (m from L = kBlock on, L >= 4*TB), two at a
@@ -942,10 +932,9 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
     for (int k = 0; k < m; ++k)
       unpack1<T, I>(tab + 2 * (m - 1) + 2 * k, ptab + 4 * (top - cw), k * (top / m));
   if (gather) {
-    // The passes run in a stack block: the first reads its operands from x, the last
-    // writes its results back to x.
-    alignas(64) T work[2 * LB];
-    block_passes<T, I>(work, N, tab, ptab, x, false, x);
+    alignas(64) T src[2 * LB];
+    std::memcpy(src, x, 2 * sizeof(T) * static_cast<std::size_t>(N));
+    block_passes<T, I>(x, N, tab, ptab, src);
     return;
   }
   if (fused) {

@@ -264,17 +264,6 @@ QV_AI void cis_gen_f(int k0, int n, double step, double sign, Emit emit) noexcep
     D cc, cs;
     const D kc = iota(D{}) * static_cast<double>(B) + static_cast<double>(k0 + i0);
     cis_lanes_f(kc, step, sign, cc, cs);
-    if (i0 + nd * B <= n) {
-      // A whole run of nd*B values.
-      #pragma GCC unroll 4
-      for (int l = 0; l < nd; ++l) {
-        const D c0 = D{} + cc[l], s0 = D{} + cs[l];
-        #pragma GCC unroll 4
-        for (int v = 0; v < nb; ++v)
-          emit(i0 + l * B + v * nd, c0 * fc[v] - s0 * fs[v], s0 * fc[v] + c0 * fs[v]);
-      }
-      continue;
-    }
     for (int l = 0; l < nd; ++l) {
       const int i = i0 + l * B;
       if (i >= n) break;
