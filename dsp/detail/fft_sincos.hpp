@@ -76,6 +76,26 @@ constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-
                  C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
                  C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
 
+// sin(r + y) = sn + snl and cos(r + y) = cs + csl for |r| <= pi/4 and y below half an ulp
+// of r; the last additions' errors kept (|r| and |w1| are the larger terms, so the exact
+// errors come from the fast two-sum).
+template <class D>
+QV_AI void sincos_dd(D r, D y, D& sn, D& snl, D& cs, D& csl) noexcept {
+  const D zz = r * r;
+  const D v = zz * r;
+  const D rs = S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)));
+  const D X = (zz * (0.5 * y - v * rs) - y) - v * S1;
+  sn = r - X;
+  snl = -X - (sn - r);
+  const D w4 = zz * zz;
+  const D rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
+  const D hz = 0.5 * zz;
+  const D w1 = 1.0 - hz;
+  const D Y = ((1.0 - w1) - hz) + (zz * rc - r * y);
+  cs = w1 + Y;
+  csl = Y - (cs - w1);
+}
+
 // Quadrant of an angle 0 <= th < pi + 2^-20: 0 up to pi/4, 1 up to 3*pi/4, 2 beyond.
 template <class D> QV_AI D quadrant(D th) noexcept {
   const D zero = D{} + 0.0, one = zero + 1.0;
@@ -110,21 +130,8 @@ QV_AI void cis_lanes_dd(D kv, double ahi, double alo, double scale, D& c, D& cl,
   const D bb = r - r0;
   const D y = (r0 - (r - bb)) + (w - bb);
 
-  // sin(r + y) and cos(r + y), |r| <= pi/4; the last additions' errors kept (|r| and
-  // |w1| are the larger terms, so the exact errors come from the fast two-sum).
-  const D zz = r * r;
-  const D v = zz * r;
-  const D rs = S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)));
-  const D X = (zz * (0.5 * y - v * rs) - y) - v * S1;
-  const D sn = r - X;
-  const D snl = -X - (sn - r);
-  const D w4 = zz * zz;
-  const D rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
-  const D hz = 0.5 * zz;
-  const D w1 = 1.0 - hz;
-  const D Y = ((1.0 - w1) - hz) + (zz * rc - r * y);
-  const D cs = w1 + Y;
-  const D csl = Y - (cs - w1);
+  D sn, snl, cs, csl;
+  sincos_dd(r, y, sn, snl, cs, csl);
 
   // Back to the quadrant: q = 0 (cs, sn), q = 1 (-sn, cs), q = 2 (-cs, -sn).
   const auto q1 = q == 1.0, q2 = q == 2.0;
@@ -138,7 +145,7 @@ QV_AI void cis_lanes_dd(D kv, double ahi, double alo, double scale, D& c, D& cl,
 // scale a power of two), as double-doubles c + cl and s + sl within about 2^-56 relative.
 // The first octant needs no reduction: t is formed as r + y from j*pi_d, split into two
 // exact products (ahi, alo: pi_d's top 26 bits and the rest), plus j*(pi - pi_d), and goes
-// straight into the kernels above.
+// straight into sincos_dd.
 template <class D>
 QV_AI void cis_octant_dd(D jv, double ahi, double alo, double scale, D& c, D& cl, D& s,
                          D& sl) noexcept {
@@ -150,19 +157,7 @@ QV_AI void cis_octant_dd(D jv, double ahi, double alo, double scale, D& c, D& cl
   const D r = th + tl;
   const D y = tl - (r - th);
 
-  const D zz = r * r;
-  const D v = zz * r;
-  const D rs = S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)));
-  const D X = (zz * (0.5 * y - v * rs) - y) - v * S1;
-  s = r - X;
-  sl = -X - (s - r);
-  const D w4 = zz * zz;
-  const D rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
-  const D hz = 0.5 * zz;
-  const D w1 = 1.0 - hz;
-  const D Y = ((1.0 - w1) - hz) + (zz * rc - r * y);
-  c = w1 + Y;
-  cl = Y - (c - w1);
+  sincos_dd(r, y, s, sl, c, cl);
 }
 
 // cos and sin of t = (k0 + lane)*a*scale for one vector of lanes; sign (+1 or -1)
