@@ -96,6 +96,19 @@ QV_AI void sincos_dd(D r, D y, D& sn, D& snl, D& cs, D& csl) noexcept {
   csl = Y - (cs - w1);
 }
 
+// sin(r) and cos(r) for |r| <= pi/4 in plain double, within about 1 ulp.
+template <class D>
+QV_AI void sincos_plain(D r, D& sn, D& cs) noexcept {
+  const D zz = r * r;
+  const D v = zz * r;
+  sn = r + v * (S1 + zz * (S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)))));
+  const D w4 = zz * zz;
+  const D rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
+  const D hz = 0.5 * zz;
+  const D w1 = 1.0 - hz;
+  cs = w1 + (((1.0 - w1) - hz) + zz * rc);
+}
+
 // Quadrant of an angle 0 <= th < pi + 2^-20: 0 up to pi/4, 1 up to 3*pi/4, 2 beyond.
 template <class D> QV_AI D quadrant(D th) noexcept {
   const D zero = D{} + 0.0, one = zero + 1.0;
@@ -177,14 +190,8 @@ QV_AI void cis_lanes_f(D kv, double step, double sign, D& c, D& s) noexcept {
   constexpr double p1 = 1.57079632673412561417e+00;  // first 33 bits of pi/2
   constexpr double p2 = 6.07710050650619224932e-11;  // pi/2 - p1
   const D r = (th - q * p1) - q * p2;
-  const D zz = r * r;
-  const D v = zz * r;
-  const D sn = r + v * (S1 + zz * (S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)))));
-  const D w4 = zz * zz;
-  const D rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
-  const D hz = 0.5 * zz;
-  const D w1 = 1.0 - hz;
-  const D cs = w1 + (((1.0 - w1) - hz) + zz * rc);
+  D sn, cs;
+  sincos_plain(r, sn, cs);
   const auto q1 = q == 1.0, q2 = q == 2.0;
   c = q1 ? -sn : (q2 ? -cs : cs);
   const D s0 = q1 ? cs : (q2 ? -sn : sn);

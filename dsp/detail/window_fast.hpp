@@ -35,14 +35,8 @@ QV_AI v2d cos_lanes(v2d t) noexcept {
   constexpr double p1 = 1.57079632673412561417e+00;  // first 33 bits of pi/2
   constexpr double p2 = 6.07710050650619224932e-11;  // pi/2 - p1
   const v2d r = (t - fn * p1) - fn * p2;
-  const v2d zz = r * r;
-  const v2d v = zz * r;
-  const v2d sn = r + v * (S1 + zz * (S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)))));
-  const v2d w4 = zz * zz;
-  const v2d rc = zz * (C1 + zz * (C2 + zz * C3)) + w4 * w4 * (C4 + zz * (C5 + zz * C6));
-  const v2d hz = 0.5 * zz;
-  const v2d w1 = 1.0 - hz;
-  const v2d cs = w1 + (((1.0 - w1) - hz) + zz * rc);
+  v2d sn, cs;
+  sincos_plain(r, sn, cs);
   const v2l q = reinterpret_cast<v2l>(tm) & 3;
   return q == 0 ? cs : (q == 1 ? -sn : (q == 2 ? -cs : sn));
 }
