@@ -253,7 +253,7 @@ QV_AI void cis_gen_f(int k0, int n, double step, double sign, Emit emit) noexcep
     for (int i = 0; i < n; i += nd) {
       D c, s;
       cis_lanes_f(iota(D{}) + static_cast<double>(k0 + i), step, sign, c, s);
-      emit(i, c, s);
+      emit(i, c, s, false);
     }
     return;
   }
@@ -261,31 +261,42 @@ QV_AI void cis_gen_f(int k0, int n, double step, double sign, Emit emit) noexcep
   #pragma GCC unroll 4
   for (int v = 0; v < nb; ++v)
     cis_lanes_f(iota(D{}) + static_cast<double>(v * nd), step, sign, fc[v], fs[v]);
-  for (int i0 = 0; i0 < n; i0 += nd * B) {
-    // Coarse values at k0 + i0 + l*B for the nd lanes l, the same kernel as every value.
-    D cc, cs;
-    const D kc = iota(D{}) * static_cast<double>(B) + static_cast<double>(k0 + i0);
-    cis_lanes_f(kc, step, sign, cc, cs);
-    for (int l = 0; l < nd; ++l) {
-      const int i = i0 + l * B;
-      if (i >= n) break;
-      const D c0 = D{} + cc[l], s0 = D{} + cs[l];
-      #pragma GCC unroll 4
-      for (int v = 0; v < nb; ++v) {
-        if (i + v * nd >= n) break;
-        const D c = c0 * fc[v] - s0 * fs[v];
-        const D s = s0 * fc[v] + c0 * fs[v];
-        emit(i + v * nd, c, s);
+  // The coarse values at k0 + r*B, run r, for a chunk of runs first, the same kernel as
+  // every value; then each run from its coarse value, with only the factors and that value
+  // in registers.
+  constexpr int CH = 64;  // runs per chunk, a multiple of nd
+  double cc[CH], cs[CH];
+  const int runs = (n + B - 1) / B;
+  for (int r0 = 0; r0 < runs; r0 += CH) {
+    const int nr = runs - r0 < CH ? runs - r0 : CH;
+    for (int r = 0; r < nr; r += nd) {
+      D c, s;
+      cis_lanes_f(iota(D{}) * static_cast<double>(B) + static_cast<double>(k0 + (r0 + r) * B),
+                  step, sign, c, s);
+      storeu(cc + r, c);
+      storeu(cs + r, s);
+    }
+    for (int r = 0; r < nr; ++r) {
+      const int i = (r0 + r) * B;
+      const D c0 = D{} + cc[r], s0 = D{} + cs[r];
+      if (i + B <= n) {
+        #pragma GCC unroll 8
+        for (int v = 0; v < nb; ++v)
+          emit(i + v * nd, c0 * fc[v] - s0 * fs[v], s0 * fc[v] + c0 * fs[v], true);
+      } else {
+        for (int v = 0; i + v * nd < n; ++v)
+          emit(i + v * nd, c0 * fc[v] - s0 * fs[v], s0 * fc[v] + c0 * fs[v], false);
       }
     }
   }
 }
 
 // Stores values i .. i+nd-1 of a block of n through `put` (which writes nd values at a
-// destination), the last, partial vector through a temporary of `room` floats.
+// destination), the last, partial vector through a temporary of `room` floats; `whole`
+// when the caller knows the vector is whole.
 template <int room, class Put>
-QV_AI void store_part(float* out, int per, int i, int n, int nd, Put put) noexcept {
-  if (i + nd <= n) {
+QV_AI void store_part(float* out, int per, int i, int n, int nd, bool whole, Put put) noexcept {
+  if (whole || i + nd <= n) {
     put(out + per * i);
   } else {
     float tmp[room];
@@ -299,8 +310,8 @@ QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noex
   using D = typename I::D;
   constexpr int nd = I::nd;
   constexpr int per = Packed ? 4 : 2;  // floats per value in the output
-  cis_gen_f<I>(k0, n, step, sign, [&](int i, D c, D s) {
-    store_part<per * nd>(out, per, i, n, nd, [&](float* dst) {
+  cis_gen_f<I>(k0, n, step, sign, [&](int i, D c, D s, bool whole) {
+    store_part<per * nd>(out, per, i, n, nd, whole, [&](float* dst) {
       if constexpr (Packed)
         store_packed<I>(dst, c, s);
       else
@@ -325,10 +336,10 @@ QV_AI void cis_block_split(T* co, T* si, int k0, int n, double a, double scale,
   constexpr int nd = I::nd;
   if constexpr (sizeof(T) == sizeof(float)) {
     using FH = typename I::FH;
-    cis_gen_f<I>(k0, n, a * scale, sign, [&](int i, D c, D s) {
+    cis_gen_f<I>(k0, n, a * scale, sign, [&](int i, D c, D s, bool whole) {
       const FH cf = __builtin_convertvector(c, FH), sf = __builtin_convertvector(s, FH);
-      store_part<nd>(co, 1, i, n, nd, [&](float* dst) { storeu(dst, cf); });
-      store_part<nd>(si, 1, i, n, nd, [&](float* dst) { storeu(dst, sf); });
+      store_part<nd>(co, 1, i, n, nd, whole, [&](float* dst) { storeu(dst, cf); });
+      store_part<nd>(si, 1, i, n, nd, whole, [&](float* dst) { storeu(dst, sf); });
     });
   } else {
     double ahi, alo;
