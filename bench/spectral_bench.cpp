@@ -9,6 +9,11 @@
 // FFTW's plans are made with FFTW_MEASURE on the very buffer they then transform.
 // KissFFT runs out of place from the pristine input (in place it allocates a temporary
 // on every call), so it needs no copy; its configuration is made once, outside the loop.
+//
+// Timings on a shared machine drift by several per cent within seconds, so each
+// transform size runs in kReps repetitions, the repetitions of all benchmarks interleaved
+// at random (--benchmark_enable_random_interleaving is on unless given), and the table
+// takes each benchmark's fastest repetition, the same way for qvdsp and the anchors.
 #include <qvdsp/qv.hpp>
 
 #include <benchmark/benchmark.h>
@@ -76,8 +81,13 @@ class Buffers {
   T* src_;
 };
 
+constexpr int kReps = 5;
+
+// Repetitions with their fastest as an extra statistic ("min"), which the table uses.
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int l = kMinLog; l <= kMaxLog; ++l) b->Arg(1 << l);
+  b->MinTime(0.05)->Repetitions(kReps)->DisplayAggregatesOnly(true)->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 void SparseSizes(benchmark::internal::Benchmark* b) {
   for (int l = kMinLog; l <= kMaxLog; l += 2) b->Arg(1 << l);
@@ -257,17 +267,28 @@ void kissfft_c2c(benchmark::State& state) {
 BENCHMARK(kissfft_c2c)->Apply(Sizes);
 #endif
 
-// Console output as usual, plus the mean time per iteration of every run, kept for the
-// ratio table printed at the end.
+// Console output as usual, plus the time per iteration of every benchmark, kept for the
+// ratio table printed at the end: the "min" statistic of its repetitions where there is
+// one, else the fastest of its runs.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs) {
       if (r.error_occurred || r.iterations == 0) continue;
-      times_[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                   benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                                   benchmark::GetTimeUnitMultiplier(r.time_unit);
+      const bool agg = r.run_type == Run::RT_Aggregate;
+      if (agg && r.aggregate_name != "min") continue;
+      const double t = r.GetAdjustedRealTime() *
+                       benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                       benchmark::GetTimeUnitMultiplier(r.time_unit);
+      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+      if (agg) {
+        min_[name] = t;
+        times_[name] = t;
+      } else if (min_.count(name) == 0) {
+        const auto it = times_.find(name);
+        times_[name] = it == times_.end() ? t : std::min(it->second, t);
+      }
     }
   }
 
@@ -315,8 +336,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   bool has(const char* name, int n) const { return times_.count(key(name, n)) != 0; }
   double get(const char* name, int n) const { return times_.at(key(name, n)); }
   std::map<std::string, double> times_;
+  std::map<std::string, double> min_;  // from the "min" statistic
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return run_with_reporter<RatioReporter>(argc, argv); }
+int main(int argc, char** argv) {
+  // Random interleaving of the repetitions, unless the command line sets it.
+  std::vector<char*> args(argv, argv + argc);
+  bool given = false;
+  for (int i = 1; i < argc; ++i)
+    given = given || std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  if (!given) args.insert(args.begin() + 1, interleave);
+  int n = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  return run_with_reporter<RatioReporter>(n, args.data());
+}
