@@ -77,9 +77,10 @@ template <class I> struct CVec<double, I> {
   static constexpr int cw = I::nd / 2;
 };
 
-// t = w*b as tr = wr*br - wi*bi, ti = wr*bi + wi*br; b = a - t; a = a + t.
+// t = w*b as tr = wr*br - wi*bi, ti = wr*bi + wi*br; b = a - t; a = a + t. The sign goes
+// on the twiddle (bi*(-wi) is -(bi*wi) exactly), so a fixed w costs no negation per use.
 template <class V> QV_AI void butterfly(V& a, V& b, V w) noexcept {
-  const V t = b * dup_re(w) + neg_re(swap_ri(b) * dup_im(w));
+  const V t = b * dup_re(w) + swap_ri(b) * neg_re(dup_im(w));
   b = a - t;
   a = a + t;
 }
