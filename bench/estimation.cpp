@@ -244,16 +244,9 @@ void BM_Qvnlms(benchmark::State& st) {
 }
 BENCHMARK(BM_Qvnlms)->Arg(1)->Arg(31);
 
-// Console output as usual, then the ratios qv/FFTW from this run's mean times.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Console output as usual, then the ratios qv/FFTW from this run's times.
+class RatioReporter : public TimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      if (r.error_occurred || r.iterations == 0) continue;
-      times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     struct Pair { const char* qv; const char* anchor; };
@@ -265,16 +258,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     };
     bool header = false;
     for (const auto& p : pairs) {
-      if (times_.count(p.qv) == 0 || times_.count(p.anchor) == 0) continue;
+      if (!has(p.qv) || !has(p.anchor)) continue;
       if (!header) std::printf("\nRatio to the FFTW correlation doing the same work:\n");
       header = true;
-      std::printf("  %-22s / %-24s %6.2f\n", p.qv, p.anchor, times_[p.qv] / times_[p.anchor]);
+      std::printf("  %-22s / %-24s %6.2f\n", p.qv, p.anchor, ns(p.qv) / ns(p.anchor));
     }
     if (!header) std::printf("\nFFTW not measured in this run: no ratios.\n");
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace

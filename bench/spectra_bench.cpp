@@ -135,33 +135,22 @@ void BM_FftwWelch(benchmark::State& st) {
 BENCHMARK(BM_FftwWelch)->Arg(512)->Unit(benchmark::kMillisecond);
 #endif
 
-// Console output as usual, then the ratios qv/FFTW from this run's mean times.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Console output as usual, then the ratios qv/FFTW from this run's times.
+class RatioReporter : public TimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      if (r.error_occurred || r.iterations == 0) continue;
-      times_[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const char* ref = "BM_FftwWelch/512";
-    if (times_.count(ref) == 0) {
+    if (!has(ref)) {
       std::printf("\nFFTW not measured in this binary: no ratios.\n");
       return;
     }
     std::printf("\nRatio to the FFTW Welch loop (10^6 samples, M = 512, 50%% overlap, Hanning):\n");
     for (const char* name : {"BM_Qvpowr/512", "BM_Qvcros/512", "BM_QvmaskSegments/512",
                              "BM_QvrfftSegments/512"}) {
-      if (times_.count(name) != 0)
-        std::printf("  %-24s %6.2f\n", name, times_[name] / times_[ref]);
+      if (has(name)) std::printf("  %-24s %6.2f\n", name, ns(name) / ns(ref));
     }
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace

@@ -267,31 +267,9 @@ void kissfft_c2c(benchmark::State& state) {
 BENCHMARK(kissfft_c2c)->Apply(Sizes);
 #endif
 
-// Console output as usual, plus the time per iteration of every benchmark, kept for the
-// ratio table printed at the end: the "min" statistic of its repetitions where there is
-// one, else the fastest of its runs.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The ratio table after the runs.
+class RatioReporter : public TimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      if (r.error_occurred || r.iterations == 0) continue;
-      const bool agg = r.run_type == Run::RT_Aggregate;
-      if (agg && r.aggregate_name != "min") continue;
-      const double t = r.GetAdjustedRealTime() *
-                       benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                       benchmark::GetTimeUnitMultiplier(r.time_unit);
-      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-      if (agg) {
-        min_[name] = t;
-        times_[name] = t;
-      } else if (min_.count(name) == 0) {
-        const auto it = times_.find(name);
-        times_[name] = it == times_.end() ? t : std::min(it->second, t);
-      }
-    }
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     // copy: the input copy in the anchor's loop too (in place), or nullptr (out of place).
@@ -333,10 +311,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   static std::string key(const char* name, int n) { return std::string(name) + "/" + std::to_string(n); }
-  bool has(const char* name, int n) const { return times_.count(key(name, n)) != 0; }
-  double get(const char* name, int n) const { return times_.at(key(name, n)); }
-  std::map<std::string, double> times_;
-  std::map<std::string, double> min_;  // from the "min" statistic
+  bool has(const char* name, int n) const { return TimesReporter::has(key(name, n)); }
+  double get(const char* name, int n) const { return ns(key(name, n)); }
 };
 
 }  // namespace
