@@ -415,6 +415,25 @@ QV_AI void pass(T* x, int n, int m, const T* w, const T* pw) noexcept {
   }
 }
 
+// Pass m over the whole array (N values) for k = k0 .. k0+nk-1 only (nk a multiple of the
+// vector width), with the packed twiddles q of those k.
+template <class T, class I>
+QV_AI void pass_kblock(T* x, int N, int m, int k0, int nk, const T* q) noexcept {
+  using C = CVec<T, I>;
+  using V = typename C::V;
+  const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  for (int g = 0; g < N; g += 2 * m) {
+    T* x0 = x + 2 * (static_cast<std::ptrdiff_t>(g) + k0);
+    for (int k = 0; k < nk; k += C::cw) {
+      T* p = x0 + 2 * k;
+      V a = loadu<V>(p), b = loadu<V>(p + sm);
+      butterfly_p(a, b, loadu<V>(q + 4 * k), loadu<V>(q + 4 * k + 2 * C::cw));
+      storeu(p, a);
+      storeu(p + sm, b);
+    }
+  }
+}
+
 // Passes m and 2m together on the groups x(i), x(i+m), x(i+2m), x(i+3m), k = i mod m:
 // pass m with twiddle k on both pairs, then pass 2m with its twiddles k and k+m (packed
 // tables p1, p2, p3). The same butterflies on the same values as the two passes one
@@ -815,9 +834,6 @@ constexpr int kOctCap = kTwBlock<double> + 8;
 template <class I>
 QV_AI void later_passes_double(double* x, int N, int L, double sign, double* ptab,
                                Octant<kOctCap>& o1, Octant<kOctCap>& o2) noexcept {
-  using C = CVec<double, I>;
-  using V = typename C::V;
-  constexpr int cw = C::cw;
   constexpr int TB = kTwBlock<double>;
   double* q1 = ptab;
   double* q2 = ptab + 4 * TB;
@@ -854,19 +870,7 @@ QV_AI void later_passes_double(double* x, int N, int L, double sign, double* pta
       }
       m *= 4;
     } else {
-      const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
-      const auto single = [&](int k0) {
-        for (int g = 0; g < N; g += 2 * m) {
-          double* x0 = x + 2 * (static_cast<std::ptrdiff_t>(g) + k0);
-          for (int k = 0; k < TB; k += cw) {
-            double* p = x0 + 2 * k;
-            V a = loadu<V>(p), b = loadu<V>(p + sm);
-            butterfly_p(a, b, loadu<V>(q1 + 4 * k), loadu<V>(q1 + 4 * k + 2 * cw));
-            storeu(p, a);
-            storeu(p + sm, b);
-          }
-        }
-      };
+      const auto single = [&](int k0) { pass_kblock<double, I>(x, N, m, k0, TB, q1); };
       for (int j0 = 0; j0 < m / 4; j0 += TB) {
         octant_fill<I>(o1, j0, TB, m);
         derive_packed<I, Map::Same>(q1, o1, j0, TB, m, sign);
@@ -886,7 +890,6 @@ QV_AI void later_passes_double(double* x, int N, int L, double sign, double* pta
 template <class T, class I>
 QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   using C = CVec<T, I>;
-  using V = typename C::V;
   constexpr int cw = C::cw;
   constexpr int LB = kBlock<T>;
   constexpr int TB = kTwBlock<T>;
@@ -969,19 +972,9 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
       }
       m *= 4;
     } else {
-      const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
       for (int k0 = 0; k0 < m; k0 += TB) {
         cis_packed<T, I>(q1, tab, k0, TB, api, 1.0 / m, sign);
-        for (int g = 0; g < N; g += 2 * m) {
-          T* x0 = x + 2 * (static_cast<std::ptrdiff_t>(g) + k0);
-          for (int k = 0; k < TB; k += cw) {
-            T* p = x0 + 2 * k;
-            V a = loadu<V>(p), b = loadu<V>(p + sm);
-            butterfly_p(a, b, loadu<V>(q1 + 4 * k), loadu<V>(q1 + 4 * k + 2 * cw));
-            storeu(p, a);
-            storeu(p + sm, b);
-          }
-        }
+        pass_kblock<T, I>(x, N, m, k0, TB, q1);
       }
       m *= 2;
     }
