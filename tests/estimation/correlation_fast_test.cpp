@@ -146,10 +146,10 @@ void check_product(int bins) {
 TEST(CorrProducts, SixteenByteVectorsMatchTheScalarOrder) {
   namespace cv = qv::detail::corrv;
   for (int bins : {1, 2, 3, 5, 17, 513}) {
-    check_product<cv::v4f, float, true>(bins);
-    check_product<cv::v4f, float, false>(bins);
-    check_product<cv::v2d, double, true>(bins);
-    check_product<cv::v2d, double, false>(bins);
+    check_product<qv::detail::simd::v4f, float, true>(bins);
+    check_product<qv::detail::simd::v4f, float, false>(bins);
+    check_product<qv::detail::simd::v2d, double, true>(bins);
+    check_product<qv::detail::simd::v2d, double, false>(bins);
   }
 }
 

@@ -160,7 +160,7 @@ QV_TARGET_AVX2 void cis_wide(float* out, int k0, int n, double a, double scale, 
 QV_TARGET_AVX2 void cis_wide(double* out, int k0, int n, double a, double scale, double sign) {
   simd::cis_block<double, simd::Wide>(out, k0, n, a, scale, sign);
 }
-bool wide_available() { return simd::have_avx2(); }
+bool wide_available() { return simd::use_wide(); }
 #else
 template <class T> void cis_wide(T*, int, int, double, double, double) {}
 bool wide_available() { return false; }

@@ -270,9 +270,9 @@ TEST(PowerFast, VectorLoopsMatchTheScalarOrder) {
   namespace sp = qv::detail::bins;
   for (int n : {4, 8, 30, 64, 1000}) {
     SCOPED_TRACE("16-byte vectors");
-    check_kernels<sp::v4f, float>(n, 1);
-    check_kernels<sp::v2d, double>(n, 2);
-    check_int_copy<sp::v4f>(n + 3);
+    check_kernels<qv::detail::simd::v4f, float>(n, 1);
+    check_kernels<qv::detail::simd::v2d, double>(n, 2);
+    check_int_copy<qv::detail::simd::v4f>(n + 3);
   }
   for (int n : {4, 8, 30, 64, 1000}) {
     SCOPED_TRACE("entry points");

@@ -18,4 +18,4 @@ qv_add_test(spectral_fft_fast_tests LABELS quick
   LIBS qvdsp)
 target_include_directories(spectral_fft_fast_tests PRIVATE ${PROJECT_SOURCE_DIR}/dsp)
 target_compile_options(spectral_fft_fast_tests PRIVATE -ffp-contract=off
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>)
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wno-psabi>)
