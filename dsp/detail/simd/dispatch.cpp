@@ -10,7 +10,7 @@ namespace {
 
 #if defined(QV_SIMD_WIDE)
 bool choose_wide() noexcept {
-  if (!__builtin_cpu_supports("avx2")) return false;
+  if (!wide_supported()) return false;
   const char* asked = std::getenv("QVDSP_SIMD");
   if (asked == nullptr) return true;
   return !(std::strcmp(asked, "sse2") == 0 || std::strcmp(asked, "portable") == 0);
@@ -18,6 +18,14 @@ bool choose_wide() noexcept {
 #endif
 
 }  // namespace
+
+bool wide_supported() noexcept {
+#if defined(QV_SIMD_WIDE)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
 
 bool use_wide() noexcept {
 #if defined(QV_SIMD_WIDE)

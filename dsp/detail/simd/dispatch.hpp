@@ -15,4 +15,8 @@ namespace qv::detail::simd {
 // True when the 32-byte kernels are to run (never on targets without them).
 bool use_wide() noexcept;
 
+// True when the processor can run the 32-byte kernels, whatever QVDSP_SIMD says (for the
+// tests that compare the two sets of kernels directly).
+bool wide_supported() noexcept;
+
 }  // namespace qv::detail::simd

@@ -92,8 +92,12 @@ template <class V> QV_AI V loadu(const void* p) noexcept {
 }
 template <class V> QV_AI void storeu(void* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
 
-// 0, 1, 2, ... in the lanes.
-QV_AI v2d iota(v2d) noexcept { return v2d{0.0, 1.0}; }
-QV_AI v4d iota(v4d) noexcept { return v4d{0.0, 1.0, 2.0, 3.0}; }
+// 0, 1, 2, ... in the lanes of a vector of doubles.
+template <class V> QV_AI V iota(V) noexcept {
+  if constexpr (Lanes<V>::n == 2)
+    return V{0.0, 1.0};
+  else
+    return V{0.0, 1.0, 2.0, 3.0};
+}
 
 }  // namespace qv::detail::simd
