@@ -19,7 +19,7 @@
 
 #include "detail/fft_fast.hpp"
 #include "detail/fft_kernel.hpp"
-#include "detail/fft_sincos.hpp"
+#include "detail/sincos.hpp"
 #include "detail/trig.hpp"
 
 namespace {
