@@ -1,7 +1,7 @@
 // The fast path of the FFT family (qvfft, qvdfft, qvrfft, qvifft, qvdrft, qvdift): the
 // entry points of both register sets and the choice between them.
 //
-// The butterflies are those of the defined order (fft_kernel.hpp); only the order of
+// The butterflies are those of the defined order (reference/transforms.cpp); only the order of
 // independent butterflies changes, and each pass's twiddles are computed once per call,
 // in blocks, by the sine/cosine generator (sincos.hpp), within 1 ulp of the correctly
 // rounded values of the exact angle k*pi_T/m:

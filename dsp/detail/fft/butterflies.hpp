@@ -2,7 +2,7 @@
 #pragma once
 
 #include "../simd/shuffles.hpp"
-#include "../fft_kernel.hpp"
+#include "../../reference/reference.hpp"
 
 namespace qv::detail::simd {
 
@@ -15,7 +15,7 @@ template <class Vector> QV_AI void butterfly(Vector& a, Vector& b, Vector w) noe
 }
 
 template <class Real> QV_AI void butterfly1(Real* a, Real* b, const Real* w) noexcept {
-  qv::detail::butterfly(a, b, w[0], w[1]);
+  reference::butterfly(a, b, w[0], w[1]);
 }
 
 // Values per block of the first passes (16 KiB of data) and k per twiddle block of the

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "../fft_kernel.hpp"
+#include "../../reference/reference.hpp"
 #include "../sincos.hpp"
 #include "transform.hpp"
 
@@ -12,8 +12,8 @@ namespace qv::detail::simd {
 
 // Split (Inverse = false) or merge (Inverse = true) step for k = 0 .. N/4 in increasing k,
 // angle k*a*scale. Step k reads and writes only slots k and M-k, so the steps for
-// 1 <= k < N/4 are independent and run LN at a time, the operations of rfft_split or
-// ifft_merge in every lane (halving as the exact multiplication by 1/2); k = 0 and
+// 1 <= k < N/4 are independent and run LN at a time, the operations of reference::real_split
+// or real_merge in every lane (halving as the exact multiplication by 1/2); k = 0 and
 // k = N/4 (which writes one slot twice) go through the scalar step.
 template <class Real, class Regs, bool Inverse>
 QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
@@ -24,9 +24,9 @@ QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
   alignas(64) Real co[TB], si[TB];
   const auto scalar = [&](int k, Real c, Real s) {
     if constexpr (Inverse)
-      ifft_merge(x, M, k, c, s);
+      reference::real_merge(x, M, k, c, s);
     else
-      rfft_split(x, M, k, c, s);
+      reference::real_split(x, M, k, c, s);
   };
   for (int k0 = 0; k0 <= last; k0 += TB) {
     const int n = last - k0 + 1 < TB ? last - k0 + 1 : TB;
@@ -74,7 +74,7 @@ QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
 // The real transforms: the split after, or the merge before, the half-length one.
 template <class Real, class Regs>
 QV_AI void rfft_impl(Real* x, int N, double a, double scale) noexcept {
-  if (N < 2 || !is_pow2(N)) return;
+  if (N < 2 || !reference::is_pow2(N)) return;
   fft_impl<Real, Regs>(x, N / 2, -1);
   x[N] = x[0];
   x[N + 1] = x[1];
@@ -82,7 +82,7 @@ QV_AI void rfft_impl(Real* x, int N, double a, double scale) noexcept {
 }
 template <class Real, class Regs>
 QV_AI void ifft_impl(Real* x, int N, double a, double scale) noexcept {
-  if (N < 2 || !is_pow2(N)) return;
+  if (N < 2 || !reference::is_pow2(N)) return;
   split_merge_all<Real, Regs, true>(x, N, a, scale);
   fft_impl<Real, Regs>(x, N / 2, +1);
 }

@@ -80,10 +80,10 @@ QV_AI void fft_impl(Real* x, int N, int isign) noexcept {
   constexpr int cw = C::cw;
   constexpr int LB = kBlock<Real>;
   constexpr int TB = kTwBlock<Real>;
-  if (!is_pow2(N) || N == 1) return;
-  // Transforms of 2 and 4 values, and other isign, take the straightforward order itself.
+  if (!reference::is_pow2(N) || N == 1) return;
+  // Transforms of 2 and 4 values, and other isign, take the defined order itself.
   if (N < 8 || (isign != 1 && isign != -1)) {
-    fft(x, N, isign);
+    reference::fft(x, N, isign);
     return;
   }
   // One-block transforms gather their operands in the first pass. Longer ones are
