@@ -85,4 +85,17 @@ void qvifft(float* x, int N) noexcept;
 void qvdrft(double* x, int N) noexcept;
 void qvdift(double* x, int N) noexcept;
 
+// -------------------------------------------------------------------------- filters
+
+void qvfilt(const float* b, const float* a, int nb, int na, float* x, int N, float* px, float* py,
+            int& ierror) noexcept;
+void qvfltr(const float* b, const float* a, int nb, int na, const float* x, int N, float* y,
+            float* px, float* py, int& ierror) noexcept;
+void qvcflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, float* px, float* py,
+            int& ierror) noexcept;
+void qvpflt(const float* b, const float* a, int Ls, int Ns, const float* x, int N, float* y,
+            float* px, float* py, int& ierror) noexcept;
+void qvlatf(const float* k, const float* c, int L, float* x, int N, float* bs,
+            int& ierror) noexcept;
+
 }  // namespace qv::reference
