@@ -98,4 +98,23 @@ void qvpflt(const float* b, const float* a, int Ls, int Ns, const float* x, int 
 void qvlatf(const float* k, const float* c, int L, float* x, int N, float* bs,
             int& ierror) noexcept;
 
+// ---------------------------------------------------------------- windows and spectra
+
+void qvpowr(const float* x, float* y, float* w, int Lx, int M, int iwindo, float ovrlap,
+            int& nseg, int& ierror) noexcept;
+void qvpowi(const int* ix, float* y, float* w, int Lx, int M, int iwindo, float ovrlap,
+            int& nseg, int& ierror) noexcept;
+void qvdpow(const double* x, double* y, double* w, int Lx, int M, int iwindo, float ovrlap,
+            int& nseg, int& ierror) noexcept;
+void qvcros(const float* x, const float* y, std::complex<float>* S, std::complex<float>* w,
+            int Lx, int M, int iwindo, float ovrlap, int& nseg, int& ierror) noexcept;
+void qvdcro(const double* x, const double* y, std::complex<double>* S, std::complex<double>* w,
+            int Lx, int M, int iwindo, float ovrlap, int& nseg, int& ierror) noexcept;
+
+// ------------------------------------------------------- correlation and convolution
+
+void qvcorr(float* x, float* y, int N, int icross, int M, int& ierror) noexcept;
+void qvdcor(double* x, double* y, int N, int icross, int M, int& ierror) noexcept;
+void qvconv(float* x, float* h, int N, int M, int& ierror) noexcept;
+
 }  // namespace qv::reference

@@ -32,7 +32,6 @@ constexpr float kSentinel = -777.0f;
 // reorders a sum or a state update fails here.
 namespace f32 {
 
-constexpr float kLimit = 1.0e10f;
 
 using qvtest::straight::latf;
 
