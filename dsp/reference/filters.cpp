@@ -11,23 +11,30 @@ namespace {
 
 constexpr float kLimit = 1.0e10f;  // an output beyond this magnitude stops the filter
 
-// One section's output for input u with its state, not yet advanced.
-float section_out(const float* bs, const float* as, int Ls, float u, const float* pxs,
-                  const float* pys) noexcept {
-  float v = bs[0] * u;
-  for (int j = 1; j <= Ls; ++j) v = v + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
-  return v;
-}
-
-// The section's state advanced past output v (px(0) already holds the input).
-void section_shift(int Ls, float* pxs, float* pys, float v) noexcept {
-  if (Ls < 1) return;
-  for (int j = Ls; j >= 2; --j) {
-    pxs[j] = pxs[j - 1];
-    pys[j - 1] = pys[j - 2];
+// Section (bs, as) of order Ls over in(0..N-1), sample by sample: px(0) = in(k), the
+// output v = b(0)*in(k) + sum over j of (b(j)px(j) - a(j)py(j)), each step a 32-bit real,
+// then the state advanced and out(k, v) called. Returns the index of the first output
+// beyond 1e10 (its value in v, px(0) holding its input, the rest of the state and out
+// untouched for it), or -1.
+template <class Out>
+int section_pass(const float* bs, const float* as, int Ls, const float* in, int N, float* pxs,
+                 float* pys, float& v, Out out) noexcept {
+  for (int k = 0; k < N; ++k) {
+    pxs[0] = in[k];
+    v = bs[0] * in[k];
+    for (int j = 1; j <= Ls; ++j) v = v + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
+    if (std::fabs(v) > kLimit) return k;
+    if (Ls >= 1) {
+      for (int j = Ls; j >= 2; --j) {
+        pxs[j] = pxs[j - 1];
+        pys[j - 1] = pys[j - 2];
+      }
+      pxs[1] = pxs[0];
+      pys[0] = v;
+    }
+    out(k, v);
   }
-  pxs[1] = pxs[0];
-  pys[0] = v;
+  return -1;
 }
 
 }  // namespace
@@ -66,48 +73,37 @@ void qvfltr(const float* b, const float* a, int nb, int na, const float* x, int 
   ierror = 0;
 }
 
-// Section s over the whole record, then section s+1; a stop in section s reports s+1.
+// Section s over the whole record, then section s+1; a stop in section s reports s+1,
+// its output left in x.
 void qvcflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, float* px, float* py,
             int& ierror) noexcept {
   ierror = 0;
   if (Ls < 0) return;
   for (int s = 0; s < Ns; ++s) {
-    const float* bs = b + (Ls + 1) * s;
-    const float* as = a + Ls * s;
-    float* pxs = px + (Ls + 1) * s;
-    float* pys = py + Ls * s;
-    for (int k = 0; k < N; ++k) {
-      pxs[0] = x[k];
-      x[k] = section_out(bs, as, Ls, x[k], pxs, pys);
-      if (std::fabs(x[k]) > kLimit) {
-        ierror = s + 1;
-        return;
-      }
-      section_shift(Ls, pxs, pys, x[k]);
+    float v = 0.0f;
+    const int k = section_pass(b + (Ls + 1) * s, a + Ls * s, Ls, x, N, px + (Ls + 1) * s,
+                               py + Ls * s, v, [x](int i, float vi) { x[i] = vi; });
+    if (k >= 0) {
+      x[k] = v;
+      ierror = s + 1;
+      return;
     }
   }
 }
 
-// y zeroed, then section s over the whole record added into y, then section s+1.
+// y zeroed, then section s over the whole record added into y, then section s+1; a stop
+// in section s reports s+1 and adds nothing for its sample.
 void qvpflt(const float* b, const float* a, int Ls, int Ns, const float* x, int N, float* y,
             float* px, float* py, int& ierror) noexcept {
   ierror = 0;
   for (int n = 0; n < N; ++n) y[n] = 0.0f;
   if (Ls < 0) return;
   for (int s = 0; s < Ns; ++s) {
-    const float* bs = b + (Ls + 1) * s;
-    const float* as = a + Ls * s;
-    float* pxs = px + (Ls + 1) * s;
-    float* pys = py + Ls * s;
-    for (int n = 0; n < N; ++n) {
-      pxs[0] = x[n];
-      const float v = section_out(bs, as, Ls, x[n], pxs, pys);
-      if (std::fabs(v) > kLimit) {
-        ierror = s + 1;
-        return;
-      }
-      section_shift(Ls, pxs, pys, v);
-      y[n] = y[n] + v;
+    float v = 0.0f;
+    if (section_pass(b + (Ls + 1) * s, a + Ls * s, Ls, x, N, px + (Ls + 1) * s, py + Ls * s, v,
+                     [y](int i, float vi) { y[i] = y[i] + vi; }) >= 0) {
+      ierror = s + 1;
+      return;
     }
   }
 }

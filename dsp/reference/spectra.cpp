@@ -20,15 +20,12 @@ namespace {
 template <class In, class T, class Mask, class Rfft>
 void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int& nseg,
            int& ierror, Mask mask, Rfft rfft) noexcept {
-  ierror = 2;
-  if (!detail::record_ok(Lx, M)) return;
-  ierror = 3;
-  if (!detail::segment_half_ok(M)) return;
+  if (!detail::segments_ok(Lx, M, ierror)) return;
 
   for (int k = 0; k <= M; ++k) y[k] = T(0);
   const int len = 2 * M;
   const int jump = detail::segment_jump(M, ovrlap);
-  const int count = static_cast<int>((static_cast<long long>(Lx) + 1 - len) / jump + 1);
+  const int count = detail::segment_count(Lx, len, jump);
   nseg = count;
 
   for (int s = 0; s < count; ++s) {
@@ -53,16 +50,13 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
            int iwindo, float ovrlap, int& nseg, int& ierror, Fft fft) noexcept {
   ierror = 1;
   if (iwindo < 1 || iwindo > 6) return;
-  ierror = 2;
-  if (!detail::record_ok(Lx, M)) return;
-  ierror = 3;
-  if (!detail::segment_half_ok(M)) return;
+  if (!detail::segments_ok(Lx, M, ierror)) return;
 
   T* s_ri = reinterpret_cast<T*>(S);
   for (int k = 0; k <= 2 * M + 1; ++k) s_ri[k] = T(0);
   const int len = 2 * M;
   const int jump = detail::segment_jump(M, ovrlap);
-  const int count = static_cast<int>((static_cast<long long>(Lx) + 1 - len) / jump + 1);
+  const int count = detail::segment_count(Lx, len, jump);
   nseg = count;
 
   T tsv = T(0);  // summed over the first segment's weights

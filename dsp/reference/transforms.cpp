@@ -49,6 +49,36 @@ void transform(T* x, int N, int isign) noexcept {
   }
 }
 
+// The forward real transform: the samples as N/2 complex values through the half-length
+// transform; with Z(N/2) = Z(0), the split step for k = 0 .. N/4 at the angle theta(k),
+// taken in increasing k.
+template <class T, class Angle>
+void real_forward(T* x, int N, Angle theta) noexcept {
+  if (N < 2 || !is_pow2(N)) return;
+  const int M = N / 2;
+  transform(x, M, -1);
+  x[N] = x[0];
+  x[N + 1] = x[1];
+  for (int k = 0; k <= N / 4; ++k) {
+    T c, s;
+    detail::cis(theta(k), c, s);
+    real_step<false>(x, M, k, c, s);
+  }
+}
+
+// The inverse: the merge step for k = 0 .. N/4, then the half-length inverse transform.
+template <class T, class Angle>
+void real_inverse(T* x, int N, Angle theta) noexcept {
+  if (N < 2 || !is_pow2(N)) return;
+  const int M = N / 2;
+  for (int k = 0; k <= N / 4; ++k) {
+    T c, s;
+    detail::cis(theta(k), c, s);
+    real_step<true>(x, M, k, c, s);
+  }
+  transform(x, M, +1);
+}
+
 }  // namespace
 
 void fft(float* x, int N, int isign) noexcept { transform(x, N, isign); }
@@ -61,68 +91,37 @@ void qvdfft(std::complex<double>* x, int N, int isign) noexcept {
   transform(reinterpret_cast<double*>(x), N, isign);
 }
 
-// The samples as N/2 complex values through the half-length transform; with Z(N/2) = Z(0)
-// the split step for k = 0 .. N/4 at theta = k*(2*pi/N), 2*pi/N rounded to float.
+// 32 bits: theta = k*(2*pi/N), 2*pi/N rounded to float; the forward transform forms it as
+// a product, the inverse as a running sum (both exact in long double).
 void qvrfft(float* x, int N) noexcept {
-  if (N < 2 || !is_pow2(N)) return;
-  const int M = N / 2;
-  transform(x, M, -1);
-  x[N] = x[0];
-  x[N + 1] = x[1];
-  const float step = detail::twopi_t<float>() / static_cast<float>(N);
-  for (int k = 0; k <= N / 4; ++k) {
-    float c, s;
-    detail::cis(static_cast<long double>(k) * step, c, s);
-    real_split(x, M, k, c, s);
-  }
+  real_forward(x, N, [N](int k) {
+    const float step = detail::twopi_t<float>() / static_cast<float>(N);
+    return static_cast<long double>(k) * step;
+  });
 }
-
-// The merge step for k = 0 .. N/4 at theta = k*(2*pi/N) (the running angle exact), then
-// the half-length inverse transform.
 void qvifft(float* x, int N) noexcept {
-  if (N < 2 || !is_pow2(N)) return;
-  const int M = N / 2;
-  const float step = detail::twopi_t<float>() / static_cast<float>(N);
-  long double theta = 0.0L;
-  for (int k = 0; k <= N / 4; ++k) {
-    float c, s;
-    detail::cis(theta, c, s);
-    real_merge(x, M, k, c, s);
+  real_inverse(x, N, [N, theta = 0.0L](int) mutable {
+    const float step = detail::twopi_t<float>() / static_cast<float>(N);
+    const long double t = theta;
     theta += step;
-  }
-  transform(x, M, +1);
+    return t;
+  });
 }
 
-// As qvrfft in 64 bits: theta = (2*pi*k)/N with 2*pi rounded to double.
+// 64 bits: theta = (2*pi*k)/N with 2*pi rounded to double, the numerator a running sum.
 void qvdrft(double* x, int N) noexcept {
-  if (N < 2 || !is_pow2(N)) return;
-  const int M = N / 2;
-  transform(x, M, -1);
-  x[N] = x[0];
-  x[N + 1] = x[1];
-  const double twopi = detail::twopi_t<double>();
-  long double arc = 0.0L;
-  for (int k = 0; k <= N / 4; ++k) {
-    double c, s;
-    detail::cis(arc / N, c, s);
-    real_split(x, M, k, c, s);
-    arc += twopi;
-  }
+  real_forward(x, N, [N, arc = 0.0L](int) mutable {
+    const long double t = arc / N;
+    arc += detail::twopi_t<double>();
+    return t;
+  });
 }
-
-// As qvifft in 64 bits.
 void qvdift(double* x, int N) noexcept {
-  if (N < 2 || !is_pow2(N)) return;
-  const int M = N / 2;
-  const double twopi = detail::twopi_t<double>();
-  long double arc = 0.0L;
-  for (int k = 0; k <= N / 4; ++k) {
-    double c, s;
-    detail::cis(arc / N, c, s);
-    real_merge(x, M, k, c, s);
-    arc += twopi;
-  }
-  transform(x, M, +1);
+  real_inverse(x, N, [N, arc = 0.0L](int) mutable {
+    const long double t = arc / N;
+    arc += detail::twopi_t<double>();
+    return t;
+  });
 }
 
 }  // namespace qv::reference

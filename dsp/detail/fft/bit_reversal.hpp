@@ -38,14 +38,7 @@ QV_AI void tile_load_transposed(const Real* t, std::ptrdiff_t S, v4d* out) noexc
       hi[r] = loadu<v4d>(row + 8);
     }
     const auto tr4 = [](const v4d* r, v4d* c, int stride) {
-      const v4d a = __builtin_shufflevector(r[0], r[1], 0, 4, 2, 6);
-      const v4d b = __builtin_shufflevector(r[0], r[1], 1, 5, 3, 7);
-      const v4d d = __builtin_shufflevector(r[2], r[3], 0, 4, 2, 6);
-      const v4d f = __builtin_shufflevector(r[2], r[3], 1, 5, 3, 7);
-      c[0] = __builtin_shufflevector(a, d, 0, 1, 4, 5);
-      c[stride] = __builtin_shufflevector(b, f, 0, 1, 4, 5);
-      c[2 * stride] = __builtin_shufflevector(a, d, 2, 3, 6, 7);
-      c[3 * stride] = __builtin_shufflevector(b, f, 2, 3, 6, 7);
+      transpose_4x4(r[0], r[1], r[2], r[3], c, stride);
     };
     // Row c of the transpose: out[2c] (from rows 0..3), out[2c+1] (rows 4..7).
     tr4(lo, out, 2);

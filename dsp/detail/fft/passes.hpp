@@ -139,25 +139,10 @@ QV_AI void first_pass_2(Real* x, int n, const Real* w1) noexcept {
   for (int i = 0; i < n; i += 4) {
     Real* p = x + 2 * static_cast<std::ptrdiff_t>(i);
     const Vector v0 = loadu<Vector>(p), v1 = loadu<Vector>(p + 4);
-    Vector a, b;
-    if constexpr (sizeof(Real) == sizeof(float)) {
-      using U = v2d;
-      const U u0 = reinterpret_cast<U>(v0), u1 = reinterpret_cast<U>(v1);
-      a = reinterpret_cast<Vector>(__builtin_shufflevector(u0, u1, 0, 2));
-      b = reinterpret_cast<Vector>(__builtin_shufflevector(u0, u1, 1, 3));
-    } else {
-      a = __builtin_shufflevector(v0, v1, 0, 1, 4, 5);
-      b = __builtin_shufflevector(v0, v1, 2, 3, 6, 7);
-    }
+    Vector a = first_halves(v0, v1), b = second_halves(v0, v1);
     butterfly(a, b, W1);
-    if constexpr (sizeof(Real) == sizeof(float)) {
-      using U = v2d;
-      storeu(p, __builtin_shufflevector(reinterpret_cast<U>(a), reinterpret_cast<U>(b), 0, 2));
-      storeu(p + 4, __builtin_shufflevector(reinterpret_cast<U>(a), reinterpret_cast<U>(b), 1, 3));
-    } else {
-      storeu(p, __builtin_shufflevector(a, b, 0, 1, 4, 5));
-      storeu(p + 4, __builtin_shufflevector(a, b, 2, 3, 6, 7));
-    }
+    storeu(p, first_halves(a, b));
+    storeu(p + 4, second_halves(a, b));
   }
 }
 
@@ -220,14 +205,8 @@ QV_AI void first_pass_2_scattered(Real* x, const Real* src, int N, const Real* w
     Vector a = loadu<Vector>(ba), b = loadu<Vector>(bb);
     butterfly(a, b, W1);
     Real* p = x + 8 * static_cast<std::ptrdiff_t>(q);
-    if constexpr (sizeof(Real) == sizeof(float)) {
-      using U = v2d;
-      storeu(p, __builtin_shufflevector(reinterpret_cast<U>(a), reinterpret_cast<U>(b), 0, 2));
-      storeu(p + 4, __builtin_shufflevector(reinterpret_cast<U>(a), reinterpret_cast<U>(b), 1, 3));
-    } else {
-      storeu(p, __builtin_shufflevector(a, b, 0, 1, 4, 5));
-      storeu(p + 4, __builtin_shufflevector(a, b, 2, 3, 6, 7));
-    }
+    storeu(p, first_halves(a, b));
+    storeu(p + 4, second_halves(a, b));
   }
 }
 
@@ -247,14 +226,7 @@ QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float
   constexpr int rev2[4] = {0, 2, 1, 3};
   // Columns of four rows r0..r3 (each four values): (r0[j], r1[j], r2[j], r3[j]).
   const auto transpose = [](U r0, U r1, U r2, U r3, U* col) {
-    const U a = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
-    const U b = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
-    const U c = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
-    const U d = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
-    col[0] = __builtin_shufflevector(a, c, 0, 1, 4, 5);
-    col[1] = __builtin_shufflevector(b, d, 0, 1, 4, 5);
-    col[2] = __builtin_shufflevector(a, c, 2, 3, 6, 7);
-    col[3] = __builtin_shufflevector(b, d, 2, 3, 6, 7);
+    transpose_4x4(r0, r1, r2, r3, col, 1);
   };
   RevCounter rc(__builtin_ctz(static_cast<unsigned>(Q)));
   for (int u = 0; u < Q; ++u) {
@@ -294,17 +266,6 @@ QV_AI void first_pass_2_gather(Real* x, const Real* src, int N, const Real* w1) 
   const Vector W1 = loadu<Vector>(t1);
   const int S = N / 4;
   const int Q = S / 2;  // groups q = rev(u) + j*Q for the column block c = 2u
-  // (r0[j], r1[j]) from two rows of two complex values each.
-  const auto cols = [](Vector r0, Vector r1, Vector& c0, Vector& c1) {
-    if constexpr (sizeof(Real) == sizeof(float)) {
-      const v2d u0 = reinterpret_cast<v2d>(r0), u1 = reinterpret_cast<v2d>(r1);
-      c0 = reinterpret_cast<Vector>(__builtin_shufflevector(u0, u1, 0, 2));
-      c1 = reinterpret_cast<Vector>(__builtin_shufflevector(u0, u1, 1, 3));
-    } else {
-      c0 = __builtin_shufflevector(r0, r1, 0, 1, 4, 5);
-      c1 = __builtin_shufflevector(r0, r1, 2, 3, 6, 7);
-    }
-  };
   RevCounter rc(__builtin_ctz(static_cast<unsigned>(Q)));
   for (int u = 0; u < Q; ++u) {
     if (u != 0) rc.next(static_cast<unsigned>(u));
@@ -314,21 +275,15 @@ QV_AI void first_pass_2_gather(Real* x, const Real* src, int N, const Real* w1) 
             R3 = loadu<Vector>(base + 6 * static_cast<std::ptrdiff_t>(S));
     // x_t = row rev2(t): the pass pairs (x0, x1) and (x2, x3), first operands (x0, x2) =
     // rows 0 1, second (x1, x3) = rows 2 3.
-    Vector A[2], B[2];
-    cols(R0, R1, A[0], A[1]);
-    cols(R2, R3, B[0], B[1]);
+    // (r0[j], r1[j]) from two rows of two complex values each.
+    const Vector A[2] = {first_halves(R0, R1), second_halves(R0, R1)};
+    const Vector B[2] = {first_halves(R2, R3), second_halves(R2, R3)};
     for (int j = 0; j < 2; ++j) {
       Vector a = A[j], b = B[j];
       butterfly(a, b, W1);
       Real* p = x + 8 * (static_cast<std::ptrdiff_t>(rc.r) + j * Q);
-      if constexpr (sizeof(Real) == sizeof(float)) {
-        const v2d ua = reinterpret_cast<v2d>(a), ub = reinterpret_cast<v2d>(b);
-        storeu(p, __builtin_shufflevector(ua, ub, 0, 2));
-        storeu(p + 4, __builtin_shufflevector(ua, ub, 1, 3));
-      } else {
-        storeu(p, __builtin_shufflevector(a, b, 0, 1, 4, 5));
-        storeu(p + 4, __builtin_shufflevector(a, b, 2, 3, 6, 7));
-      }
+      storeu(p, first_halves(a, b));
+      storeu(p + 4, second_halves(a, b));
     }
   }
 }
@@ -366,11 +321,11 @@ template <class Real> struct First3 {
       const v4d W1 = loadu<v4d>(t1);
       for (int h = 0; h < 4; h += 2) {
         // Values 4h' .. 4h'+3 in r[h], r[h+1]: pass 1 on (0,1) (2,3), pass 2 on (0,2) (1,3).
-        v4d a = __builtin_shufflevector(r[h], r[h + 1], 0, 1, 4, 5);
-        v4d b = __builtin_shufflevector(r[h], r[h + 1], 2, 3, 6, 7);
+        v4d a = first_halves(r[h], r[h + 1]);
+        v4d b = second_halves(r[h], r[h + 1]);
         butterfly(a, b, W1);
-        v4d lo = __builtin_shufflevector(a, b, 0, 1, 4, 5);
-        v4d hi = __builtin_shufflevector(a, b, 2, 3, 6, 7);
+        v4d lo = first_halves(a, b);
+        v4d hi = second_halves(a, b);
         butterfly_p(lo, hi, loadu<v4d>(p2), loadu<v4d>(p2 + 4));
         r[h] = lo;
         r[h + 1] = hi;

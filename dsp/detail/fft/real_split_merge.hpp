@@ -12,8 +12,8 @@ namespace qv::detail::simd {
 
 // Split (Inverse = false) or merge (Inverse = true) step for k = 0 .. N/4 in increasing k,
 // angle k*a*scale. Step k reads and writes only slots k and M-k, so the steps for
-// 1 <= k < N/4 are independent and run LN at a time, the operations of reference::real_split
-// or real_merge in every lane (halving as the exact multiplication by 1/2); k = 0 and
+// 1 <= k < N/4 are independent and run LN at a time, the operations of reference::real_step
+// in every lane (halving as the exact multiplication by 1/2); k = 0 and
 // k = N/4 (which writes one slot twice) go through the scalar step.
 template <class Real, class Regs, bool Inverse>
 QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
@@ -22,12 +22,7 @@ QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
   const int M = N / 2, last = N / 4;
   constexpr int TB = kTwBlock<Real>;
   alignas(64) Real co[TB], si[TB];
-  const auto scalar = [&](int k, Real c, Real s) {
-    if constexpr (Inverse)
-      reference::real_merge(x, M, k, c, s);
-    else
-      reference::real_split(x, M, k, c, s);
-  };
+  const auto scalar = [&](int k, Real c, Real s) { reference::real_step<Inverse>(x, M, k, c, s); };
   for (int k0 = 0; k0 <= last; k0 += TB) {
     const int n = last - k0 + 1 < TB ? last - k0 + 1 : TB;
     cis_block_split<Real, Regs>(co, si, k0, n, a, scale, 1.0);
