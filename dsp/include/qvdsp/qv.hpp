@@ -470,8 +470,9 @@ void qvdurb(const float* r, int L, float* b, int& ierror) noexcept;
 // qvnlms: normalised-LMS adaptive FIR filter of L+1 weights, in place, resumable.
 // Per sample: px(0) = x(k); y = sum b(i)*px(i) (stored in x(k)); e = d(k) - y;
 // sig = (1-alfa)*sig + alfa*px(0)^2; b(i) += 2*mu/((L+1)*sig) * e * px(i); shift px.
-// When that step is not finite (sig underflowed over a silent stretch) the sample's
-// weights are left as they are.
+// sig is kept a positive float (at least the smallest denormal, at most FLT_MAX). When
+// the step g*e, or any weight it would give, is not finite (sig underflowed over a silent
+// stretch) the sample's weights are left as they are.
 //   x       in/out  x(0..N-1): input, replaced by the output
 //   N       in      number of samples
 //   d       in      d(0..N-1), desired signal
@@ -483,7 +484,7 @@ void qvdurb(const float* r, int L, float* b, int& ierror) noexcept;
 //   px      in/out  px(0..L) past inputs, newest first
 //   ierror  out     all-tests, last failing check decides: 1 L < 0;  2 mu not in (0, 1);
 //                   3 sig <= 0;  4 alfa not in [0, 1) (nothing changed on 1..4);
-//                   5 |output| > 1e10 at sample k: x(0..k) outputs, b and sig adapted
+//                   5 |output| > 1e10 (or NaN) at sample k: x(0..k) outputs, b and sig adapted
 //                   through sample k-1, px(0) = input k, px not shifted;  0 success
 void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& sig, float alfa,
             float* px, int& ierror) noexcept;
