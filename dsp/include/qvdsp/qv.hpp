@@ -552,13 +552,18 @@ float qvrand(int& iseed) noexcept;
 //   G_i(k) = sum_j A(i, j) * k^(j), k^(j) = qvperm(k, j) the falling factorial.
 //   A  out  (L+1)x(L+1): A(i, j) = (-1)^j C(i, j) C(i+j, j) / (N-1)^(j) for j <= i,
 //           0 above the diagonal. Entries of degree j >= N, where (N-1)^(j) = 0, are 0.
+//           Formed as ratios in double; an entry beyond the float range is +-infinity
+//           (qvorth reports it).
 //   No error code; nothing is written for L < 0.
 void qvgram(int N, int L, float* A) noexcept;
 // qvorth: least-squares coefficients of x(0..N-1) in the Gram polynomials of degree
-//   0..L: c(i) = sum_k x(k) G_i(k) / sum_k G_i(k)^2, sums in float.
+//   0..L: c(i) = sum_k x(k) G_i(k) / sum_k G_i(k)^2, sums in float, each G_i(k) formed
+//   in double from the ratios of the table's entries.
 //   x  in  x(0..N-1);  c  out  c(0..L);  A  out  the qvgram table
 //   ierror  out  1 N <= 0 or L <= 0;  2 N < L, or N = L >= 1 (tested after 1, overrides
-//           it);  0 success.
+//           it);  4 a table entry is not a normal float (its degree is too high for N
+//           points in 32 bits) or a coefficient overflowed: A written, c partly;
+//           0 success.
 //           All-tests checks; on 1 or 2 nothing is written.
 void qvorth(const float* x, int N, int L, float* c, float* A, int& ierror) noexcept;
 // qvstir: signed Stirling numbers of the first kind, k^(i) = sum_j A(i, j) k^j.
@@ -568,8 +573,10 @@ void qvstir(int L, float* A) noexcept;
 //   T  in  sample spacing (> 0);  x  in  x(0..N-1)
 //   b  out  b(0..L), power-series coefficients;  c  out  c(0..L), Gram-basis coefficients
 //   A  work (L+1)x(L+1); holds the Stirling table on success
-//   ierror  out  1, 2 from qvorth;  3 T <= 0 (overrides 1 and 2: qvorth has run, so when
-//           its own checks passed c and A are written; b is untouched);  0 success
+//   ierror  out  1, 2, 4 from qvorth;  3 T <= 0 (overrides 1, 2 and 4: qvorth has run, so
+//           when its own checks passed c and A are written; b is untouched);  4 also a
+//           power-series coefficient that is not finite (T^i or the Stirling numbers out
+//           of the float range: b written);  0 success
 void qvpoly(float T, const float* x, int N, int L, float* b, float* c, float* A,
             int& ierror) noexcept;
 
