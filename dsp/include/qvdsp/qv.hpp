@@ -588,8 +588,9 @@ void qvpoly(float T, const float* x, int N, int L, float* b, float* c, float* A,
 // qvline: least-squares straight line, y ≈ icept + slope·x.
 //   x, y    in   x(0..N-1), y(0..N-1)
 //   slope   out  0 on any failure;  icept  out  0 on any failure
-//   ierror  out  1 N <= 0;  2 points too close in x (N*Sxx - Sx^2 < 1e-10, absolute);
-//           0 success
+//   ierror  out  1 N <= 0;  2 points too close in x (D = N*Sxx - Sx^2 < 1e-10, absolute),
+//           D not finite or within 8 float roundings of N*Sxx (the abscissas are not
+//           resolved in 32 bits), or a slope or intercept that is not finite;  0 success
 void qvline(const float* x, const float* y, int N, float& slope, float& icept,
             int& ierror) noexcept;
 // qvexpf: exponential y ≈ scale·base^x (base: ratio per unit x, scale: value at x = 0).
