@@ -280,7 +280,8 @@ void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept;
 //   f2      in   upper band edge (3, 4 only), f1 < f2 < 0.5
 //   iwindo  in   window type 1..6 (see qvwndo)
 //   b       out  b(0..L); cleared before the checks, so all zero on failure (when L >= 0)
-//   ierror  out  all-tests, last failing check decides: 1 L <= 0;  2 iwindo not 1..6;
+//   ierror  out  all-tests, last failing check decides: 1 L <= 0 or L = INT_MAX (no int
+//                window length L+1);  2 iwindo not 1..6;
 //                3 iband not 1..4;  4 bad f1, or for iband >= 3 f1 >= f2 or f2 >= 0.5;  0 success
 // For even L the centre tap is the unwindowed limit of the ideal response.
 void qvfird(int L, int iband, float f1, float f2, int iwindo, float* b, int& ierror) noexcept;
@@ -290,7 +291,8 @@ void qvfird(int L, int iband, float f1, float f2, int iwindo, float* b, int& ier
 //   fcn     in   cutoff, cycles/sample, 0 < fcn < 0.5
 //   iwindo  in   window type 1..6
 //   b       out  b(0..L); untouched on failure
-//   ierror  out  all-tests: 1 L <= 0;  2 iwindo not 1..6;  3 fcn <= 0 or fcn >= 0.5;  0 success
+//   ierror  out  all-tests: 1 L <= 0 or L = INT_MAX;  2 iwindo not 1..6;  3 fcn <= 0 or
+//                fcn >= 0.5;  0 success
 // For even L the centre tap is 2*fcn, unwindowed; the other taps equal qvfird's lowpass.
 void qvfirl(int L, float fcn, int iwindo, float* b, int& ierror) noexcept;
 
