@@ -201,7 +201,8 @@ void qvunwp(float* p, int N, int iunit) noexcept;
 //                f2, f3 bandpass, f1, f4 bandstop; unused edges are not examined
 //   dB      in   stopband attenuation in dB, > 3 (Chebyshev only)
 //   b, a    out  section arrays as above
-//   ierror  out  staged: 6 Ns < 1 or ifilt/iband out of range; 7 edges or dB out of range;
+//   ierror  out  staged: 6 Ns < 1 or Ns > INT_MAX/2 (no int order 2*Ns), or ifilt/iband
+//                out of range; 7 edges or dB out of range;
 //                10*ifilt + e for a prototype error e (13: eps underflowed or overflowed;
 //                23: selectivity ratio not > 1; 24: dB too large for a float A^2);
 //                3 Ls below the section order; 1, 2 from qvxfrm/qvbiln; 0 success.
@@ -423,8 +424,9 @@ void qvzint(float* x, int N, int K, float ratio, int& Ni, int& ierror) noexcept;
 //   K       in      highest input index
 //   ratio   in      0 < ratio < 1
 //   Ni      out     trunc(K/ratio) (saturated to the int range), set before the size test
-//   ierror  out     staged: 1 ratio <= 0 or ratio >= 1 (Ni not set);  2 Ni > N (array
-//                   untouched, Ni set);  0 success
+//   ierror  out     staged: 1 ratio <= 0 or ratio >= 1 (Ni not set);  2 Ni > N, or
+//                   K/ratio beyond the int range even when N = INT_MAX (array untouched,
+//                   Ni set);  0 success
 void qvlint(float* x, int N, int K, float ratio, int& Ni, int& ierror) noexcept;
 
 // qvnorm: normal equations A*b = c of the least-squares polynomial of degree L,
