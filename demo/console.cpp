@@ -52,6 +52,31 @@ bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
 }  // namespace
 
+std::string shown_answer(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  line.remove_prefix(first);
+  while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+  // One shown character per typed character: printable ASCII as itself, anything else
+  // (control bytes, C1, a UTF-8 sequence, a stray byte) as one '?', so that nothing typed
+  // reaches the terminal as a control and a long answer is never cut inside a character.
+  std::string shown;
+  for (std::size_t i = 0; i < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[i++]);
+    if (c >= 0x20 && c < 0x7f) {
+      shown += static_cast<char>(c);
+      continue;
+    }
+    shown += '?';
+    if (c >= 0xc2 && c <= 0xf4) {  // a UTF-8 lead byte: its continuation bytes go with it
+      const int more = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : 1;
+      for (int k = 0; k < more && i < line.size() && (static_cast<unsigned char>(line[i]) & 0xc0) == 0x80; ++k) ++i;
+    }
+  }
+  if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+  return shown;
+}
+
 Answer parse_answer(std::string_view line, int& value) {
   std::size_t i = 0;
   while (i < line.size() && is_blank(line[i])) ++i;
@@ -88,15 +113,9 @@ void Console::read_int(int& option) {
       case Answer::kValue:
         option = value;
         return;
-      case Answer::kBad: {
-        std::string shown = line.substr(line.find_first_not_of(" \t"));
-        while (!shown.empty() && is_blank(shown.back())) shown.pop_back();
-        if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-        // Typed control characters are shown as '?', never sent to the terminal.
-        for (char& c : shown)
-          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-        plot::stop("Invalid answer \"" + shown + "\": expected a whole number from -2147483648 to 2147483647.");
-      }
+      case Answer::kBad:
+        plot::stop("Invalid answer \"" + shown_answer(line) +
+                   "\": expected a whole number from -2147483648 to 2147483647.");
     }
   }
 }

@@ -48,4 +48,9 @@ void GETOPT(Console& con, const std::string_view* lines, int n, int& option, int
 enum class Answer { kEmpty, kNull, kValue, kBad };
 Answer parse_answer(std::string_view line, int& value);
 
+// An unreadable answer as the stop message shows it: without its surrounding blanks, in
+// printable ASCII only (any other character as one '?'), at most 60 characters (57 and
+// "..." when longer).
+std::string shown_answer(std::string_view line);
+
 }  // namespace demo
