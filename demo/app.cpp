@@ -65,10 +65,17 @@ int main_program(int argc, char** argv, const Program& program) {
       std::cout << program.command << " (qvdsp) " << QVDSP_VERSION << "\n";
       return 0;
     }
-    if (arg.rfind("--screen=", 0) == 0) {
-      mode = arg.substr(9);
-    } else if (arg == "--screen" && i + 1 < argc) {
-      mode = argv[++i];
+    if (arg.rfind("--screen=", 0) == 0 || arg == "--screen") {
+      if (arg == "--screen") {
+        mode = i + 1 < argc ? argv[++i] : "";
+      } else {
+        mode = arg.substr(9);
+      }
+      if (mode.empty()) {
+        std::cerr << program.command << ": --screen needs a mode: --screen=MODE with MODE one of auto, window, "
+                  << "sixel, text, png, png:DIR, none (try --help)\n";
+        return 2;
+      }
     } else {
       std::cerr << program.command << ": unknown option '" << arg << "' (try --help)\n";
       return 2;
