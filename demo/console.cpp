@@ -1,5 +1,6 @@
 #include "demo/console.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <istream>
 #include <ostream>
@@ -14,10 +15,15 @@ void Console::record(std::string_view r) {
   out_ << '\n';
 }
 
+void Console::flush() {
+  out_.flush();
+  if (!out_) throw OutputFailed{errno};
+}
+
 void Console::top() {
   for (int i = 0; i < 11; ++i) record("");
   record(" ");
-  out_.flush();
+  flush();
 }
 
 void Console::page(const std::string_view* lines, int n) {
@@ -33,7 +39,7 @@ void Console::page(const std::string_view* lines, int n) {
 void Console::prompt() {
   record("");
   out_ << "Enter a number: ";
-  out_.flush();
+  flush();
 }
 
 void Console::exit_lines() {
@@ -42,7 +48,7 @@ void Console::exit_lines() {
   record(" Exiting -- adios.");
   record("");
   record("");
-  out_.flush();
+  flush();
 }
 
 namespace {
