@@ -57,6 +57,7 @@ bool write_png(const Framebuffer& fb, const std::string& path, std::string& erro
     ::unlink(temp.c_str());
     return false;
   }
+  errno = 0;
   const bool written = png_image_write_to_stdio(&image, file, 0, fb.data(), kWidth, colormap);
   int saved_errno = errno;
   const bool flushed = written && std::fflush(file) == 0;
@@ -70,8 +71,8 @@ bool write_png(const Framebuffer& fb, const std::string& path, std::string& erro
   }
   if (!renamed) {
     ::unlink(temp.c_str());
-    // libpng says what went wrong in its own words when it was libpng that failed.
-    error = "cannot write " + path + ": " + (written ? std::strerror(saved_errno) : image.message);
+    // The system's reason when a write failed, else libpng's own words.
+    error = "cannot write " + path + ": " + (saved_errno != 0 ? std::strerror(saved_errno) : image.message);
     png_image_free(&image);
     return false;
   }

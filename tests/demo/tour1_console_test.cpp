@@ -2,6 +2,9 @@
 // input: whole transcripts compared byte for byte, and the sub-menu entries.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,6 +137,59 @@ TEST(Tour1Console, EveryDemonstrationWritesOnePng) {
     EXPECT_NE(r.out.find(p.string() + "\n"), std::string::npos) << p;
     EXPECT_EQ(demo_test::slurp(p).substr(1, 3), "PNG") << p;
   }
+}
+
+// Runs a shell command line in dir; its exit status.
+int run_shell(const std::string& line, const fs::path& dir) {
+  fs::create_directories(dir);
+  const int raw = std::system(("cd '" + dir.string() + "' && " + line).c_str());
+  return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Standard output that cannot be written (a full device) ends the program with a
+// message on standard error and status 1: in the dialogue, for --help and --version,
+// and in png mode (which then leaves no file).
+TEST(Tour1Console, OutputThatCannotBeWrittenEndsWithStatusOne) {
+  const std::string exe = TOUR1_EXE;
+  const struct {
+    const char* name;
+    std::string args;
+  } cases[] = {
+      {"dialogue", "--screen=none"}, {"help", "--help"}, {"version", "--version"}, {"png", "--screen=png:shots"},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = scratch("full" + std::to_string(i++));
+    fs::create_directories(dir / "shots");
+    const int status =
+        run_shell("printf '1\\n\\n6\\n' | '" + exe + "' " + c.args + " > /dev/full 2> stderr.txt", dir);
+    EXPECT_EQ(status, 1);
+    const std::string err = demo_test::slurp(dir / "stderr.txt");
+    EXPECT_EQ(err, "tour_1: cannot write to standard output: No space left on device\n");
+    EXPECT_TRUE(fs::is_empty(dir / "shots"));
+  }
+}
+
+// A PNG that cannot be written whole (here: over the file-size limit) leaves no file,
+// neither truncated nor temporary, is said on its line, and the run ends with status 1.
+TEST(Tour1Console, PngOverTheFileSizeLimitLeavesNoFile) {
+  if (!screen::png_available()) GTEST_SKIP() << "built without libpng";
+  const fs::path dir = scratch("fsize");
+  fs::create_directories(dir / "shots");
+  // The limit holds only for the program (a plot screen is some 6 KB); its standard
+  // output goes through a pipe, which no limit applies to.
+  const int status = run_shell("(trap '' XFSZ; ulimit -f 4; printf '1\\n\\n6\\n' | '" + std::string(TOUR1_EXE) +
+                                   "' --screen=png:shots; echo $? > status.txt) | cat > stdout.txt",
+                               dir);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(demo_test::slurp(dir / "status.txt"), "1\n");
+  const std::string out = demo_test::slurp(dir / "stdout.txt");
+  EXPECT_NE(out.find("cannot write shots/qvdsp-0001.png: File too large\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Exiting -- adios."), std::string::npos) << "the run goes on";
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir / "shots")) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 }  // namespace
