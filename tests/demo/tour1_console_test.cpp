@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,20 @@ TEST(Tour1Console, PngOverTheFileSizeLimitLeavesNoFile) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir / "shots")) left.push_back(e.path().filename().string());
   EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// A display that cannot be used: the automatic choice goes on to the terminal (here:
+// none) and nothing the display libraries say while it looks reaches standard error.
+TEST(Tour1Console, UnusableDisplayLeavesStandardErrorClean) {
+  const fs::path dir = scratch("no_display");
+  fs::create_directories(dir);
+  std::ofstream(dir / "stdin.txt") << "1\n\n6\n";
+  const int status = run_shell("env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:98765 '" +
+                                   std::string(TOUR1_EXE) + "' < stdin.txt > stdout.txt 2> stderr.txt",
+                               dir);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(demo_test::slurp(dir / "stderr.txt"), "");
+  EXPECT_NE(demo_test::slurp(dir / "stdout.txt").find("Exiting -- adios."), std::string::npos);
 }
 
 }  // namespace
