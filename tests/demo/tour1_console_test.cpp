@@ -199,7 +199,9 @@ TEST(Tour1Console, UnusableDisplayLeavesStandardErrorClean) {
   const fs::path dir = scratch("no_display");
   fs::create_directories(dir);
   std::ofstream(dir / "stdin.txt") << "1\n\n6\n";
-  const int status = run_shell("env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:98765 '" +
+  // Under AddressSanitizer the leak check stays off: SDL's D-Bus library keeps a buffer.
+  const int status = run_shell("env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:98765 "
+                               "ASAN_OPTIONS=detect_leaks=0 '" +
                                    std::string(TOUR1_EXE) + "' < stdin.txt > stdout.txt 2> stderr.txt",
                                dir);
   EXPECT_EQ(status, 0);
