@@ -318,7 +318,8 @@ void resume() {
   if (!guard.taken) return;
   // Continued in the background (bg): changing the modes or drawing would stop the
   // program again; it is done when the program is brought to the foreground.
-  if (tcgetpgrp(guard.in_fd) != getpgrp()) return;
+  const pid_t foreground = tcgetpgrp(guard.in_fd);
+  if (foreground != -1 && foreground != getpgrp()) return;
   if (guard.has_modes) tcsetattr(guard.in_fd, TCSANOW, &guard.ours);
   if (guard.screen_len > 0) write_all(guard.out_fd, guard.screen, guard.screen_len);
   guard.suspended = 0;

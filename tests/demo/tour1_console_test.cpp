@@ -1,9 +1,13 @@
 // The real tour_1 driven through every menu and every demonstration with scripted
-// input: whole transcripts compared byte for byte, and the sub-menu entries.
+// input: whole transcripts compared byte for byte, and the sub-menu entries; output
+// that cannot be written (a full device, a file-size limit, a pipe without reader).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +211,31 @@ TEST(Tour1Console, UnusableDisplayLeavesStandardErrorClean) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(demo_test::slurp(dir / "stderr.txt"), "");
   EXPECT_NE(demo_test::slurp(dir / "stdout.txt").find("Exiting -- adios."), std::string::npos);
+}
+
+// Standard output a pipe whose reader has gone: the program ends at its first write with
+// 141 (128 + SIGPIPE), as the shell would report it for any program.
+TEST(Tour1Console, ReaderGoneEndsWith141) {
+  const fs::path dir = scratch("pipe");
+  fs::create_directories(dir);
+  std::ofstream(dir / "stdin.txt") << "1\n\n6\n";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ::close(fds[0]);  // no reader at all
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    const int in = ::open((dir / "stdin.txt").c_str(), O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    signal(SIGPIPE, SIG_DFL);
+    execl(TOUR1_EXE, TOUR1_EXE, "--screen=none", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int shell_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  EXPECT_EQ(shell_status, 141);
 }
 
 }  // namespace
