@@ -54,9 +54,9 @@ Guard guard;
 std::string shown;
 
 // The signals whose handlers use the guard are held back while it changes, so that a
-// handler never sees it half made.
-// While a screen is written only the stop and continue signals are held: a fatal one still
-// ends the program at once (its handler's leave sequence also ends the picture).
+// handler never sees it half made. While a screen is written only the stop and continue
+// signals are held: a fatal one still ends the program at once (its handler's leave
+// sequence also ends the picture).
 class SignalsHeld {
  public:
   explicit SignalsHeld(bool fatal_too = true) {
