@@ -408,8 +408,8 @@ TEST_F(ScreenKitTest, PanelOfAlmostNoWidthLabelsItsAxisOnce) {
   for (const auto& r : fb.text_runs()) {
     if (r.text != " ") numbers.push_back(r.text);
   }
-  // x: "0" only; y: 0, 1, 2.
-  EXPECT_THAT(numbers, ::testing::UnorderedElementsAre("0", "0", "1", "2"));
+  // x: "0" only; y: 0 to 2 by 0.5.
+  EXPECT_THAT(numbers, ::testing::UnorderedElementsAre("0", "0.0", "0.5", "1.0", "1.5", "2.0"));
 }
 
 TEST_F(ScreenKitTest, CountsOfAnyMagnitudeAreBounded) {
