@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -46,6 +47,13 @@ class PanelKit : public kit::Kit {
  public:
   explicit PanelKit(kit::ScreenKit& inner) : k(inner) {}
   std::vector<Box> panels;
+  struct Curve {
+    std::vector<float> x, y;
+    int mode, marker;
+    float marker_height;
+    kit::ScreenKit::CurvePanel panel;
+  };
+  std::vector<Curve> curves;
 
   void curve(const float* x, const float* y, int n, int type, int mode, int marker, float mh, float x0,
              float y0, float xl, float yl, float xmin, float xmax, float ymin, float ymax) override {
@@ -57,6 +65,8 @@ class PanelKit : public kit::Kit {
       return q.x0 == p.x0 && q.y0 == p.y0 && q.x1 == p.x1 && q.y1 == p.y1;
     });
     if (!known) panels.push_back(p);
+    curves.push_back({std::vector<float>(x, x + n), std::vector<float>(y, y + n), mode, marker, mh,
+                      {type, x0, y0, xl, yl, xmin, xmax, ymin, ymax}});
     k.curve(x, y, n, type, mode, marker, mh, x0, y0, xl, yl, xmin, xmax, ymin, ymax);
   }
   void open(std::string_view a, int ao, std::string_view b, int bo, std::string_view c, int co,
@@ -190,6 +200,76 @@ TEST(Tour2Screens, EveryScreenIsLaidOutLegibly) {
         EXPECT_FALSE(r.widened(-1).overlaps(q.widened(-1))) << '"' << t.text << "\" over \"" << text << '"';
       seen.emplace_back(r, t.text);
     }
+  }
+}
+
+// TOUR2 option 3: 21 samples on the left, the 81 interpolated ones on the right, line and
+// markers. Wherever two neighbouring points lie 4 pixels apart or more (room for two
+// 3-pixel markers and a pixel between), their markers on the screen do not touch: no
+// pixel of one is next to a pixel of the other.
+TEST(Tour2Screens, Option3MarkersDoNotTouch) {
+  tour2::reset_state();
+  screen::Framebuffer fb;
+  Snapshot presenter;
+  std::istringstream in;
+  std::ostringstream out;
+  kit::ScreenKit screen_kit(fb, presenter, in, out);
+  PanelKit kit(screen_kit);
+  plot::use_kit(kit);
+  plot::reset_state();
+  tour2::option3();
+  ASSERT_EQ(presenter.shots.size(), 1u);
+  const screen::Framebuffer& shot = presenter.shots[0];
+  ASSERT_EQ(kit.curves.size(), 2u);
+
+  // One marker alone, drawn by the same kit on a blank screen: its pixels.
+  screen::Framebuffer scratch;
+  kit::ScreenKit marker_kit(scratch, presenter, in, out);
+  const auto marker_pixels = [&](int code, int cx, int cy, int half) {
+    scratch.clear(0);
+    marker_kit.pen(14);
+    marker_kit.draw_marker(code, cx, cy, half);
+    std::vector<std::pair<int, int>> v;
+    for (int y = cy - 8; y <= cy + 8; ++y)
+      for (int x = cx - 8; x <= cx + 8; ++x)
+        if (scratch.pixel(x, y) == 14) v.emplace_back(x, y);
+    return v;
+  };
+  // Pairs of points at least 4 pixels apart: all 20 on the left; on the right (2.7 pixels
+  // between samples) those on the slopes, 27 of the 80.
+  const int expected_pairs[] = {20, 25};
+  for (std::size_t c = 0; c < kit.curves.size(); ++c) {
+    SCOPED_TRACE(c == 0 ? "left: 21 samples" : "right: 81 interpolated samples");
+    const PanelKit::Curve& cv = kit.curves[c];
+    ASSERT_EQ(cv.mode, 4);
+    const int n = static_cast<int>(cv.x.size());
+    const int half = screen_kit.curve_marker_half(cv.panel, cv.x.data(), cv.y.data(), n, cv.marker_height);
+    EXPECT_GE(half, 1);
+    EXPECT_LE(half, 3);
+    if (c == 0) {
+      EXPECT_EQ(half, 3) << "11 pixels apart: the full 7-pixel markers";
+    }
+    int pairs = 0;
+    std::vector<std::pair<int, int>> previous;
+    double px = 0, py = 0;
+    for (int i = 0; i < n; ++i) {
+      double qx, qy;
+      screen_kit.curve_pixel(cv.panel, cv.x[i], cv.y[i], qx, qy);
+      const auto pixels = marker_pixels(cv.marker, static_cast<int>(qx), static_cast<int>(qy), half);
+      ASSERT_GE(pixels.size(), 4u);
+      for (const auto& [x, y] : pixels) ASSERT_EQ(shot.pixel(x, y), 14) << "marker " << i << " on the screen";
+      if (i > 0 && std::max(std::fabs(qx - px), std::fabs(qy - py)) >= 4) {
+        ++pairs;
+        for (const auto& a : pixels)
+          for (const auto& b : previous)
+            ASSERT_GT(std::max(std::abs(a.first - b.first), std::abs(a.second - b.second)), 1)
+                << "markers " << i - 1 << " and " << i << " touch";
+      }
+      previous = pixels;
+      px = qx;
+      py = qy;
+    }
+    EXPECT_GE(pairs, expected_pairs[c]);
   }
 }
 
