@@ -6,7 +6,6 @@
 #include <string>
 
 #include "plot/kit/scaling.hpp"
-#include "plot/stop.hpp"
 
 namespace kit {
 namespace {
@@ -508,9 +507,8 @@ void ScreenKit::put_char(int row, int col, unsigned char code) {
 }
 
 void ScreenKit::close(int& status1, int& status2) {
-  status1 = 0;
+  status1 = presenter_.show_and_wait(fb_, in_, out_) ? 0 : kInputEnded;
   status2 = 0;
-  if (!presenter_.show_and_wait(fb_, in_, out_)) plot::stop(plot::kEndOfInput);
 }
 
 }  // namespace kit

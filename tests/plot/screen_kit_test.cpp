@@ -385,6 +385,11 @@ TEST_F(ScreenKitTest, CloseWaitsForEnterAndStopsAtEndOfInput) {
   plot::PLTEND();
   EXPECT_EQ(presenter.shows, 1);
   presenter.answer = false;
+  // The kit reports the end of the input; the layer stops on it.
+  int status1 = -1, status2 = -1;
+  kit.close(status1, status2);
+  EXPECT_EQ(status1, kit::kInputEnded);
+  EXPECT_EQ(status2, 0);
   try {
     plot::PLTEND();
     FAIL() << "no stop";

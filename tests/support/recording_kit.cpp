@@ -1,4 +1,4 @@
-#include "plot/kit/recording_kit.hpp"
+#include "support/recording_kit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 
 #include "plot/kit/scaling.hpp"
 #include "plot/kit/screen_kit.hpp"
-#include "plot/stop.hpp"
 
 namespace kit {
 namespace {
@@ -228,10 +227,9 @@ void RecordingKit::put_char(int row, int col, unsigned char code) {
 
 void RecordingKit::close(int& status1, int& status2) {
   ++closes;
-  status1 = 0;
+  status1 = end_of_input ? kInputEnded : 0;
   status2 = 0;
   note("close");
-  if (end_of_input) plot::stop(plot::kEndOfInput);
 }
 
 }  // namespace kit
