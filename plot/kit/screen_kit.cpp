@@ -76,38 +76,6 @@ constexpr const char* kSmallShapes[16][3] = {
 };
 // clang-format on
 
-// Cuts a segment (pixel coordinates) to the screen widened by a pixel on each side and
-// gives its end pixels; false when none of it is there.
-bool clip_to_margin(double ax, double ay, double bx, double by, int& x0, int& y0, int& x1,
-                    int& y1) {
-  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) {
-    return false;
-  }
-  const double lo_x = -1, hi_x = screen::kWidth, lo_y = -1, hi_y = screen::kHeight;
-  const double dx = bx - ax, dy = by - ay;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {ax - lo_x, hi_x - ax, ay - lo_y, hi_y - ay};
-  double t0 = 0, t1 = 1;
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-  }
-  if (t0 > t1) return false;
-  x0 = static_cast<int>(std::floor(ax + t0 * dx));
-  y0 = static_cast<int>(std::floor(ay + t0 * dy));
-  x1 = static_cast<int>(std::floor(ax + t1 * dx));
-  y1 = static_cast<int>(std::floor(ay + t1 * dy));
-  return true;
-}
-
 }  // namespace
 
 ScreenKit::ScreenKit(screen::Framebuffer& fb, screen::Presenter& presenter, std::istream& in,
@@ -173,32 +141,10 @@ void ScreenKit::scale(const float* data, int n, float length, int log, float& st
 
 void ScreenKit::pixel_line(double ax, double ay, double bx, double by, int on, int off,
                            int& phase) {
-  // Only the part near the screen is drawn (a segment may reach far outside).
-  int x0, y0, x1, y1;
-  if (!clip_to_margin(ax, ay, bx, by, x0, y0, x1, y1)) return;
-  if (off <= 0) {
-    fb_.line(x0, y0, x1, y1, pen_);
-    return;
-  }
-  // Bresenham with a dash pattern that carries on from segment to segment.
-  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  const int period = on + off;
-  for (;;) {
-    if (phase % period < on) fb_.set_pixel(x0, y0, pen_);
-    phase = (phase + 1) % period;
-    if (x0 == x1 && y0 == y1) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  // The framebuffer cuts the segment to the screen (it may reach far outside).
+  screen::Dash dash{on, off, phase};
+  fb_.line(ax, ay, bx, by, pen_, dash);
+  phase = dash.phase;
 }
 
 void ScreenKit::page_line(double x0, double y0, double x1, double y1, int on, int off,
