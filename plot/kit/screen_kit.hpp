@@ -6,7 +6,8 @@
 // With the plot layer's transformation (scales 1.0 and 0.92, x offset 1.4) a page inch is
 // 90 pixels across and 66 down: the layer's page (fractions 0 .. 1) spans the
 // screen's width with room for the y titles left of fraction 0.05 and the last number
-// right of fraction 1, and its page up to fraction 0.45 stays below a box of 14 lines.
+// right of fraction 1; panels up to fraction 0.4 stay below a box of 14 lines in the top
+// rows (pixel 283 against 272), up to 0.45 below one of 12 (262 against 240).
 // Text is drawn at 66 pixels per inch of its height whatever its angle, so glyphs keep
 // their proportions; measure() gives lengths in inches of the page's x axis.
 #pragma once
