@@ -401,6 +401,8 @@ void ScreenKit::curve(const float* x, const float* y, int n, int type, int mode,
   // Markers at least 7 pixels across, so that the sixteen shapes stay apart.
   const double size = std::fabs(static_cast<double>(marker_height)) * text_scale();
   const int half = std::isfinite(size) ? std::clamp(static_cast<int>(std::lround(size / 2)), 3, 40) : 3;
+  // Curve pixels are marked, so that a coarse presenter can let them win over the grid.
+  fb_.set_role(screen::PixelRole::curve);
   int phase = 0;
   double px = 0, py = 0;
   point(0, px, py);
@@ -413,6 +415,7 @@ void ScreenKit::curve(const float* x, const float* y, int n, int type, int mode,
     px = qx;
     py = qy;
   }
+  fb_.set_role(screen::PixelRole::plain);
 }
 
 // ---- Text ----
