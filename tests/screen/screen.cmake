@@ -58,3 +58,8 @@ if(TARGET tour_1)
     add_dependencies(${t} tour_1)
   endforeach()
 endif()
+
+# The text presenter's rendering, read back through a small terminal model.
+qv_add_test(screen_text_render_test LABELS quick
+  SOURCES screen/text_render_test.cpp
+  LIBS qv_screen)
