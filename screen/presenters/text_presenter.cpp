@@ -23,8 +23,8 @@ namespace {
 using terminal::Colours;
 
 struct Cell {
-  enum Kind : std::uint8_t { unset, blank, dots, text, box };
-  Kind kind = unset;
+  enum Kind : std::uint8_t { blank, dots, text, box };
+  Kind kind = blank;
   char32_t ch = U' ';
   std::uint8_t fg = 15, bg = 0;
 };
@@ -547,7 +547,10 @@ std::string render_text(const Framebuffer& fb, int cols, int rows, Colours colou
   Layout L = overlay(fb, boxes, background, cols, rows);
   if (L.picture.w == 0) L = apart(fb, boxes, background, cols, rows);
 
-  std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows);
+  // The whole terminal in the screen's background, as the whole screen is.
+  Cell blank;
+  blank.bg = background;
+  std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows, blank);
   draw_picture(fb, L, background, cols, cells);
   // The box cells as themselves, in their own colours, one terminal cell each.
   for (std::size_t i = 0; i < L.box_at.size(); ++i) {
@@ -570,23 +573,15 @@ std::string render_text(const Framebuffer& fb, int cols, int rows, Colours colou
   out.reserve(static_cast<std::size_t>(cols) * rows * 8);
   for (int r = 0; r < rows; ++r) {
     const Cell* row = &cells[static_cast<std::size_t>(r) * cols];
-    int c = 0, end = cols;
-    while (c < cols && row[c].kind == Cell::unset) ++c;
-    while (end > c && row[end - 1].kind == Cell::unset) --end;
-    if (c == end) continue;
-    out += "\033[" + std::to_string(r + 1) + ';' + std::to_string(c + 1) + 'H';
+    out += "\033[" + std::to_string(r + 1) + ";1H";
     int fg = -1, bg = -1;
-    for (; c < end; ++c) {
+    for (int c = 0; c < cols; ++c) {
       const Cell& cell = row[c];
-      if (cell.kind == Cell::unset) {
-        out += "\033[0m ";
-        fg = bg = -1;
-        continue;
-      }
       std::uint8_t b = cell.bg;
       if (colours == Colours::ansi16 && (cell.kind == Cell::text || cell.kind == Cell::box))
         b = readable_background(cell.fg, cell.bg);
-      if (cell.fg != fg || b != bg) {
+      // A blank shows only its background.
+      if ((cell.fg != fg && cell.ch != U' ') || b != bg) {
         out += "\033[";
         append_colour(out, cell.fg, true, colours);
         out += ';';
@@ -600,8 +595,11 @@ std::string render_text(const Framebuffer& fb, int cols, int rows, Colours colou
     out += "\033[0m";
   }
   if (!L.note.empty()) {
-    out += "\033[" + std::to_string(rows) + ";1H\033[0m";
-    out += L.note.substr(0, static_cast<std::size_t>(cols));
+    out += "\033[" + std::to_string(rows) + ";1H\033[";
+    append_colour(out, 15, true, colours);
+    out += ';';
+    append_colour(out, colours == Colours::ansi16 ? readable_background(15, background) : background, false, colours);
+    out += 'm' + L.note.substr(0, static_cast<std::size_t>(cols)) + "\033[0m";
   }
   return out;
 }

@@ -167,11 +167,15 @@ TEST(TextRender, AspectKeptWithinOneAndAHalf) {
   Framebuffer fb;
   screen_test::draw_scene(fb);
   const Term t(render_text(fb, 300, 30, Colours::direct), 300, 30);
+  // The magenta edge of the screen along the bottom row.
   int first = 300, last = -1;
   for (int c = 0; c < 300; ++c)
-    if (t.cells[29][c].written) first = std::min(first, c), last = std::max(last, c);
+    if (t.braille(29, c) && same(t.cells[29][c].fg, screen::vga_palette()[13])) first = std::min(first, c), last = std::max(last, c);
   EXPECT_EQ(last - first + 1, 120);
   EXPECT_EQ(first, 90) << "centred";
+  // The rest of the terminal in the screen's background.
+  EXPECT_TRUE(same(t.cells[10][5].bg, screen::vga_palette()[1]));
+  EXPECT_TRUE(same(t.cells[10][295].bg, screen::vga_palette()[1]));
 }
 
 // A curve on a grid line, or in a cell shared with one, shows in its own colour, with
