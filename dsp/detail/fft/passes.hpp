@@ -150,18 +150,40 @@ QV_AI void first_pass_2(Real* x, int n, const Real* w1) noexcept {
 // and the first pass reads its operands straight from their bit-reversed places there,
 // src(rev(i)), writing the pass's results in order. The values and the butterflies are
 // those of the reordering followed by the pass.
+// Pass 1's twiddle and pass 2's two as the 32-byte vectors of four float complex values
+// that the passes below multiply by.
+QV_AI void twiddles_1_2_f4(const float* w1, const float* w2, v8f& W1, v8f& W2) noexcept {
+  const float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
+  const float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
+  W1 = loadu<v8f>(t1);
+  W2 = loadu<v8f>(t2);
+}
+
+// The passes m = 1 and m = 2 on a group of eight float complex values, given as the first
+// operands a and the second operands b of pass 1; the lanes are regrouped between the
+// passes so that each butterfly has its operands in the same lane of two vectors. The
+// group's results in order: lo (values 0..3), hi (4..7).
+QV_AI void passes_1_2_f4(v8f a, v8f b, v8f W1, v8f W2, v8f& lo, v8f& hi) noexcept {
+  butterfly(a, b, W1);
+  const v4d ua = reinterpret_cast<v4d>(a), ub = reinterpret_cast<v4d>(b);
+  v8f c = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 0, 4, 2, 6));
+  v8f d = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 1, 5, 3, 7));
+  butterfly(c, d, W2);
+  const v4d uc = reinterpret_cast<v4d>(c), ud = reinterpret_cast<v4d>(d);
+  lo = reinterpret_cast<v8f>(first_halves(uc, ud));
+  hi = reinterpret_cast<v8f>(second_halves(uc, ud));
+}
+
 // The passes m = 1 and m = 2 on 32-byte vectors of four float complex values, eight
 // values at a time, the operands read from src in bit-reversed order (N >= 8); the lanes
 // are regrouped so that each butterfly has its two operands in the same lane of two
 // vectors. w1 is pass 1's twiddle, w2 pass 2's two.
 QV_AI void first_passes_f4_scattered(float* x, const float* src, int N, const float* w1,
                                      const float* w2) noexcept {
-  using U = v4d;
   using UL = v4l;
   using Piece = long long;
-  float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
-  float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
-  const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
+  v8f W1, W2;
+  twiddles_1_2_f4(w1, w2, W1, W2);
   const unsigned st = static_cast<unsigned>(N) / 8;
   RevCounter rc(__builtin_ctz(st));
   for (unsigned q = 0; q < st; ++q) {
@@ -172,15 +194,11 @@ QV_AI void first_passes_f4_scattered(float* x, const float* src, int N, const fl
                                      load1<Piece>(src, r + st), load1<Piece>(src, r + 3 * st)});
     v8f b = reinterpret_cast<v8f>(UL{load1<Piece>(src, r + 4 * st), load1<Piece>(src, r + 6 * st),
                                      load1<Piece>(src, r + 5 * st), load1<Piece>(src, r + 7 * st)});
-    butterfly(a, b, W1);
-    const U ua = reinterpret_cast<U>(a), ub = reinterpret_cast<U>(b);
-    v8f c = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 0, 4, 2, 6));
-    v8f d = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 1, 5, 3, 7));
-    butterfly(c, d, W2);
-    const U uc = reinterpret_cast<U>(c), ud = reinterpret_cast<U>(d);
+    v8f lo, hi;
+    passes_1_2_f4(a, b, W1, W2, lo, hi);
     float* p = x + 16 * static_cast<std::ptrdiff_t>(q);
-    storeu(p, __builtin_shufflevector(uc, ud, 0, 1, 4, 5));
-    storeu(p + 8, __builtin_shufflevector(uc, ud, 2, 3, 6, 7));
+    storeu(p, lo);
+    storeu(p + 8, hi);
   }
 }
 
@@ -218,9 +236,8 @@ QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float
                                   const float* w2) noexcept {
   if (N < 32) return first_passes_f4_scattered(x, src, N, w1, w2);
   using U = v4d;
-  float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
-  float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
-  const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
+  v8f W1, W2;
+  twiddles_1_2_f4(w1, w2, W1, W2);
   const int S = N / 8;
   const int Q = S / 4;  // groups q = rev(u) + rev2(j)*Q for the column block c = 4u
   constexpr int rev2[4] = {0, 2, 1, 3};
@@ -242,17 +259,12 @@ QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float
     transpose(R[4], R[6], R[5], R[7], B);
     #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
-      v8f a = reinterpret_cast<v8f>(A[j]), b = reinterpret_cast<v8f>(B[j]);
-      butterfly(a, b, W1);
-      const U ua = reinterpret_cast<U>(a), ub = reinterpret_cast<U>(b);
-      v8f c = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 0, 4, 2, 6));
-      v8f d = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 1, 5, 3, 7));
-      butterfly(c, d, W2);
-      const U uc = reinterpret_cast<U>(c), ud = reinterpret_cast<U>(d);
+      v8f lo, hi;
+      passes_1_2_f4(reinterpret_cast<v8f>(A[j]), reinterpret_cast<v8f>(B[j]), W1, W2, lo, hi);
       const int q = static_cast<int>(rc.r) + rev2[j] * Q;
       float* p = x + 16 * static_cast<std::ptrdiff_t>(q);
-      storeu(p, __builtin_shufflevector(uc, ud, 0, 1, 4, 5));
-      storeu(p + 8, __builtin_shufflevector(uc, ud, 2, 3, 6, 7));
+      storeu(p, lo);
+      storeu(p + 8, hi);
     }
   }
 }
@@ -300,19 +312,12 @@ template <class Real> struct First3 {
   const Real* p4;
   QV_AI void operator()(v4d* r) const noexcept {
     if constexpr (sizeof(Real) == sizeof(float)) {
-      float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
-      float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
-      const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
-      v8f a = reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 0, 2, 4, 6));
-      v8f b = reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 1, 3, 5, 7));
-      butterfly(a, b, W1);
-      const v4d ua = reinterpret_cast<v4d>(a), ub = reinterpret_cast<v4d>(b);
-      v8f c = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 0, 4, 2, 6));
-      v8f d = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 1, 5, 3, 7));
-      butterfly(c, d, W2);
-      const v4d uc = reinterpret_cast<v4d>(c), ud = reinterpret_cast<v4d>(d);
-      v8f lo = reinterpret_cast<v8f>(__builtin_shufflevector(uc, ud, 0, 1, 4, 5));
-      v8f hi = reinterpret_cast<v8f>(__builtin_shufflevector(uc, ud, 2, 3, 6, 7));
+      v8f W1, W2;
+      twiddles_1_2_f4(w1, w2, W1, W2);
+      v8f lo, hi;
+      passes_1_2_f4(reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 0, 2, 4, 6)),
+                    reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 1, 3, 5, 7)), W1,
+                    W2, lo, hi);
       butterfly_p(lo, hi, loadu<v8f>(p4), loadu<v8f>(p4 + 8));
       r[0] = reinterpret_cast<v4d>(lo);
       r[1] = reinterpret_cast<v4d>(hi);
