@@ -13,10 +13,10 @@
 // Float: the defined order's twiddles (a double cosine and sine of the same exact angle,
 // rounded to float) are the same values, so each butterfly gets the same operands and the
 // results are the defined order's bits. Double: the defined order forms its angles from a
-// long-double running sum, which loses relative accuracy next to the cosine's zeros and
-// drifts beyond 2^16 terms, so its twiddles are not always the correctly rounded ones; the
-// fast results then differ from it in the last bits (about 70 of 512 values at N = 2^8,
-// 95 % at 2^20) and are the more accurate. The contract of each routine is in qv.hpp.
+// long-double running sum and its twiddles are not always the correctly rounded ones, so
+// the fast results differ from it in the last bits (12 % of the values at N = 2^8, 95 %
+// at 2^20), as accurate up to 2^16 and more accurate beyond, where the running sum drifts.
+// The contract of each routine, with its bounds, is in qv.hpp.
 // Nothing is allocated and nothing is kept between calls.
 #pragma once
 
