@@ -6,7 +6,7 @@
 // 32-byte ones where simd/dispatch.hpp chooses them), each lane doing the
 // operations of the scalar loop in the same order. The transform length n is a power of
 // two, so dividing by n is multiplying by the exact 1/n: the same rounding. Results are
-// bit-identical to the straightforward order.
+// bit-identical to the defined order.
 #pragma once
 
 #include <qvdsp/qv.hpp>

@@ -61,7 +61,7 @@ struct SectionRegs {
   }
 };
 
-// One section of order L over the whole record, in place (the straightforward order).
+// One section of order L over the whole record, in place (the defined order).
 // Returns the index of the first output beyond 1e10, or -1; on a stop x(k) holds that output,
 // px(0) its input and the rest of the state is as it stood after sample k-1.
 template <int L>
@@ -86,7 +86,7 @@ inline int section_in_place(const float* bs, const float* as, float* x, int N, f
   return -1;
 }
 
-// One section of order L over the whole record, adding its outputs to y (the straightforward
+// One section of order L over the whole record, adding its outputs to y (the defined
 // order of the parallel bank). Returns the index of the first output beyond 1e10, or -1; on a
 // stop y(k) is not updated, px(0) holds the stopping input and the rest of the state is as it
 // stood after sample k-1.

@@ -9,7 +9,7 @@
 // argument r + y (|r| <= pi/4) goes through the classic minimax kernels for sine and
 // cosine: within 1 ulp of the correctly rounded double values.
 //
-// For float results, t is the double nearest k*a*scale (the very angle the straightforward
+// For float results, t is the double nearest k*a*scale (the very angle the defined
 // order passes to the double cosine and sine), reduced against a two-part pi/2 and put
 // through the same kernels without the tail term: the double values are within about
 // 1 ulp (double) of the true ones, so rounded to float they are the correctly rounded

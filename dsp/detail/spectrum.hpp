@@ -6,7 +6,7 @@
 // kWindowBlock samples) instead of once per segment; longer segments evaluate it a block
 // at a time for every segment. The weights are qvwndo's (window_fast.hpp). The per-sample and per-bin loops run in vector lanes, each lane
 // doing the operations of the scalar loop in the same order, so results are bit-identical
-// to the straightforward order.
+// to the defined order.
 #pragma once
 
 #include <qvdsp/qv.hpp>
@@ -106,9 +106,9 @@ inline int segment_jump(int M, float ovrlap) noexcept {
 }
 
 // ---------------------------------------------------------------------------------------
-// Per-sample and per-bin loops. Each exists as a scalar loop (the reference order and the
-// tail of the vector loops) and, with GCC, as a vector loop over V, chosen at run time
-// between 16-byte vectors and AVX2's 32-byte ones.
+// Per-sample and per-bin loops. Each exists as a scalar loop (the defined order and the
+// tail of the vector loops) and as a vector loop over V, 16-byte or 32-byte vectors as
+// simd/dispatch.hpp chooses.
 
 namespace bins {
 
@@ -163,19 +163,20 @@ using simd::loadu;
 using simd::storeu;
 using simd::Vec;
 
+using simd::even_lanes_by_half;
+using simd::odd_lanes_by_half;
+
 // The bins' shuffles: for 32-byte vectors the split of interleaved pairs into parts stays
-// within each 16-byte half, leaving the bins in the order the layer's from_half_order
-// undoes; reversing a split of the L pairs that mirror a block (bins loaded in ascending
-// order) gives, in every lane, the mirror of that lane's bin of the split block, in either
-// order.
-template <class V> QV_AI V split_re(V a, V b) noexcept { return simd::even_lanes_by_half(a, b); }
-template <class V> QV_AI V split_im(V a, V b) noexcept { return simd::odd_lanes_by_half(a, b); }
+// within each 16-byte half (even_lanes_by_half, odd_lanes_by_half), leaving the bins in
+// the order from_half_order undoes; reversing a split of the L pairs that mirror a block
+// (bins loaded in ascending order) gives, in every lane, the mirror of that lane's bin of
+// the split block, in either order.
 
 // (re*re + im*im) of the L bins held as pairs in a then b, in ascending bin order: the
 // squares of both parts, then the two parts added.
 template <class V> QV_AI V norms(V a, V b) noexcept {
   const V a2 = a * a, b2 = b * b;
-  return from_half_order(split_re(a2, b2) + split_im(a2, b2));
+  return from_half_order(even_lanes_by_half(a2, b2) + odd_lanes_by_half(a2, b2));
 }
 
 // Weights wt(i .. i+L-1) widened to the element type.
@@ -240,8 +241,9 @@ QV_AI void cross_add_v(typename Lanes<V>::elem* s, const typename Lanes<V>::elem
     const V a0 = loadu<V>(z + 2 * k), a1 = loadu<V>(z + 2 * k + L);
     const T* m = z + 2 * (len - k - L + 1);
     const V b0 = loadu<V>(m), b1 = loadu<V>(m + L);
-    const V ar = split_re(a0, a1), ai = split_im(a0, a1);
-    const V br = simd::reverse(split_re(b0, b1)), bi = simd::reverse(split_im(b0, b1));
+    const V ar = even_lanes_by_half(a0, a1), ai = odd_lanes_by_half(a0, a1);
+    const V br = simd::reverse(even_lanes_by_half(b0, b1));
+    const V bi = simd::reverse(odd_lanes_by_half(b0, b1));
     const V pr = ar + br, pi = ai + bi;
     const V qr = ar - br, qi = ai - bi;
     const V xr = pr * half, xi = qi * half;

@@ -11,3 +11,8 @@ qv_add_test(spectral_window_fast_tests SIMD16 LABELS quick
   SOURCES spectral/window_fast_test.cpp
   LIBS qvdsp)
 target_compile_options(spectral_window_fast_tests PRIVATE -ffp-contract=off $<$<CXX_COMPILER_ID:GNU,Clang>:-Wno-psabi>)
+
+# Every routine with a fast path against its defined order (dsp/reference), in one table.
+qv_add_test(fast_paths_tests SIMD16 LABELS quick
+  SOURCES spectral/fast_paths_test.cpp
+  LIBS qvdsp)

@@ -15,7 +15,7 @@ QV_AI unsigned reverse_bits(unsigned v, int bits) noexcept {
   return r;
 }
 
-// The bit-reversal reordering (the permutation the straightforward order's reversed
+// The bit-reversal reordering (the permutation the defined order's reversed
 // counter makes) by tiles, for N >= 64: with a = (a1, a0) (a1 its top 3 bits) and
 // b = (b1, b0) (b0 its low 3 bits), the 64 indices of fixed (a0, c, b1) form a tile of 8
 // rows (a1, stride N/8) of 8 consecutive values (b0), and rev maps it onto the tile

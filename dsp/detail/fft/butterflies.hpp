@@ -28,7 +28,7 @@ template <class Real> constexpr int kTwBlock = kBlock<Real> / 4;
 // Twiddles in packed form: a group of cw twiddles (one vector's worth) as two vectors,
 // WR = (wr, wr) and WI = (-wi, wi) per complex value, so that a butterfly needs no shuffle
 // of its twiddle: t = b*WR + swap(b)*WI gives tr = wr*br + (-wi)*bi = wr*br - wi*bi and
-// ti = wr*bi + wi*br, the very operations of the straightforward order. Group g of a
+// ti = wr*bi + wi*br, the very operations of the defined order. Group g of a
 // packed table sits at 4*cw*g, i.e. twiddle k (a multiple of cw) at 4k.
 template <class Vector> QV_AI void butterfly_p(Vector& a, Vector& b, Vector wr, Vector wi) noexcept {
   const Vector t = b * wr + swap_ri(b) * wi;

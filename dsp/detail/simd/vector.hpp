@@ -30,18 +30,16 @@ using v2l = long long __attribute__((vector_size(16)));
 using v4l = long long __attribute__((vector_size(32)));
 
 // Register sets: 16-byte vectors (every target) and 32-byte vectors (AVX2 functions).
-// D: the doubles of the sine/cosine kernels, DL the matching 64-bit integers, F a vector of
-// float complex values (interleaved), FH as many floats as D has doubles.
+// D: the doubles of the sine/cosine kernels, F a vector of float complex values
+// (interleaved), FH as many floats as D has doubles.
 struct Narrow {
   using D = v2d;
-  using DL = v2l;
   using F = v4f;
   using FH = v2f;
   static constexpr int nd = 2;
 };
 struct Wide {
   using D = v4d;
-  using DL = v4l;
   using F = v8f;
   using FH = v4f;
   static constexpr int nd = 4;

@@ -34,7 +34,7 @@
 // running sum; the real transforms' split or merge step for k = 0 .. N/4):
 //   qvfft, qvrfft, qvifft: the defined order's bits. The fast path computes each pass's
 //     twiddles once, within 1 ulp of the exact angle's cosine and sine in double, which
-//     round to the very floats the defined order uses.
+//     round to the very floats the defined order uses (no value differs up to N = 2^20).
 //   qvdfft, qvdrft, qvdift: within rms 2 and max 16 units of eps*log2(N) of the defined
 //     order, relative to the rms of the result (measured: rms 0.04, max 0.3 at N = 2^8;
 //     rms 0.9, max 8.4 at 2^20); 12 % of the values differ in their last bits at 2^8, 95 %
