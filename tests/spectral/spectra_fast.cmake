@@ -7,7 +7,7 @@ qv_add_test(spectral_spectrum_fast_tests SIMD16 LABELS quick
 target_compile_options(spectral_spectrum_fast_tests PRIVATE -ffp-contract=off $<$<CXX_COMPILER_ID:GNU,Clang>:-Wno-psabi>)
 
 # The window weights of the estimators against qvwndo.
-qv_add_test(spectral_window_fast_tests SIMD16 LABELS quick
+qv_add_test(spectral_window_fast_tests LABELS quick
   SOURCES spectral/window_fast_test.cpp
   LIBS qvdsp)
 target_compile_options(spectral_window_fast_tests PRIVATE -ffp-contract=off $<$<CXX_COMPILER_ID:GNU,Clang>:-Wno-psabi>)
