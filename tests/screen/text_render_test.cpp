@@ -334,6 +334,20 @@ TEST(TextRender, ColoursAsTheTerminalHasThem) {
   EXPECT_EQ(screen::presenters::readable_background(1, 1), 15);
 }
 
+// Any size, however small or odd, writes only inside the terminal.
+TEST(TextRender, TinyAndOddSizesStayInside) {
+  Framebuffer fb;
+  screen_test::draw_scene(fb);
+  draw_box(fb, 5, 1, 20, 72);
+  for (const auto& size : {std::array<int, 2>{1, 1}, {2, 40}, {10, 3}, {79, 29}, {81, 31}, {300, 7}, {20, 200}}) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    const Term t(render_text(fb, size[0], size[1]), size[0], size[1]);
+    EXPECT_FALSE(t.wrote_outside);
+  }
+  EXPECT_EQ(render_text(fb, 0, 30), "");
+  EXPECT_EQ(render_text(fb, 80, -1), "");
+}
+
 TEST(TerminalColours, FromColortermAndTerminfo) {
   using screen::terminal::colours_of;
   EXPECT_EQ(colours_of("truecolor", "xterm"), Colours::direct);
