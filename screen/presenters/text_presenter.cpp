@@ -619,8 +619,7 @@ class TextPresenter final : public Presenter {
     }
     const Colours colours = terminal::colours_of(std::getenv("COLORTERM"), std::getenv("TERM"));
     terminal::take_over(STDIN_FILENO, STDOUT_FILENO, "\033[0m\033[?25h\033[?1049l");
-    out << "\033[?1049h\033[?25l\033[0m\033[2J" << render_text(fb, size.cols, size.rows, colours)
-        << std::flush;
+    terminal::show("\033[?1049h\033[?25l\033[0m\033[2J" + render_text(fb, size.cols, size.rows, colours));
     const bool entered = read_enter(in);
     terminal::give_back();
     return entered;
