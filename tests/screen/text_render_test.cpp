@@ -201,6 +201,19 @@ TEST(TextRender, CurvesWinSharedCells) {
   }
 }
 
+// The sixel presenter's resampling lets curves win in the same way.
+TEST(TextRender, FitKeepsACurveOnAGridLine) {
+  Framebuffer fb;
+  fb.clear(1);
+  fb.line(0, 201, 639, 201, 15);
+  fb.line(0, 203, 639, 203, 15);
+  fb.set_role(PixelRole::curve);
+  fb.line(100, 202, 300, 202, 14);
+  const auto px = screen::presenters::fit(fb, 160, 120);  // 4 x 4 pixels each
+  EXPECT_EQ(px[50 * 160 + 50], 14);
+  EXPECT_EQ(px[50 * 160 + 120], 15);
+}
+
 // Numbers packed tighter than the terminal's cells are thinned to every k-th, never run
 // together; upright numbers never share a row.
 TEST(TextRender, AxisNumbersThinnedNotMerged) {
