@@ -67,7 +67,7 @@ void sections(Input& in) {
   check(e >= 0 && e <= (Ns > 0 ? Ns : 0), "qvcflt/qvpflt", "error code is not a section number");
   // The cascade with no sections (Ls < 0 or Ns <= 0) leaves the record as it was.
   const bool ran = parallel || (Ls >= 0 && Ns >= 1);
-  if (e == 0 && finite_args(m) && ran) check(parallel ? outputs_ok(y, 1.0e10 * Ns * 1.0001) : outputs_ok(x), "qvcflt/qvpflt", "non-finite output reported as success");
+  if (e == 0 && finite_args(m) && ran) check(parallel ? outputs_ok(y, 1.0e10 * (Ns > 1 ? Ns : 1) * 1.0001) : outputs_ok(x), "qvcflt/qvpflt", "non-finite output reported as success");
 }
 
 void response(Input& in) {
