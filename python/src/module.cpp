@@ -153,8 +153,9 @@ py::array as_numeric(const char* routine, const char* name, py::handle obj, cons
         PyErr_Clear();
         type_error(std::string(routine) + ": " + name + " must be an array of numbers");
     }
+    // An empty list arrives as float64; with no values there is nothing to lose.
     char kind = a.dtype().kind();
-    if (!std::strchr(kinds, kind))
+    if (!std::strchr(kinds, kind) && !(a.size() == 0 && std::strchr("biufc", kind)))
         type_error(std::string(routine) + ": " + name + " must convert to " + target + ", got dtype " +
                    std::string(py::str(a.dtype())));
     return a;

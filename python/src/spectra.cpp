@@ -29,8 +29,8 @@ py::tuple mask(const char* name, py::handle x, int iwindo, bool inplace) {
 }
 
 template <class In, class T, void (*F)(const In*, T*, T*, int, int, int, float, int&, int&)>
-py::tuple power(const char* name, py::handle x, int M, int iwindo, float ovrlap) {
-    Vec<In> v = in_vec<In>(name, "x", x);
+py::tuple power(const char* name, const char* arg, py::handle x, int M, int iwindo, float ovrlap) {
+    Vec<In> v = in_vec<In>(name, arg, x);
     bool fit = segments_fit(v.size(), M);
     Vec<T> y = zeros<T>(fit ? M + 1 : 1), w = zeros<T>(fit ? 2 * static_cast<py::ssize_t>(M) + 2 : 1);
     int Lx = static_cast<int>(v.size()) - 1;
@@ -143,10 +143,10 @@ Example:
     >>> #   noverlap=256, detrend=False, return_onesided=False)[1][:257]
 )";
     m.def("qvpowr", [](py::handle x, int M, int iwindo, float ovrlap) {
-        return power<float, float, qvpowr>("qvpowr", x, M, iwindo, ovrlap);
+        return power<float, float, qvpowr>("qvpowr", "x", x, M, iwindo, ovrlap);
     }, "x"_a, "M"_a, "iwindo"_a, "ovrlap"_a, powr_doc.c_str());
     m.def("qvpowi", [](py::handle ix, int M, int iwindo, float ovrlap) {
-        return power<int, float, qvpowi>("qvpowi", ix, M, iwindo, ovrlap);
+        return power<int, float, qvpowi>("qvpowi", "ix", ix, M, iwindo, ovrlap);
     }, "ix"_a, "M"_a, "iwindo"_a, "ovrlap"_a, R"(qvpowi(ix, M, iwindo, ovrlap)
 
 qvpowr for a record of integers: ix is converted to int32 (integers outside the
@@ -160,7 +160,7 @@ Example:
     >>> y, nseg = qvdsp.qvpowi(numpy.arange(64) % 4, M=8, iwindo=1, ovrlap=0.0)
 )");
     m.def("qvdpow", [](py::handle x, int M, int iwindo, float ovrlap) {
-        return power<double, double, qvdpow>("qvdpow", x, M, iwindo, ovrlap);
+        return power<double, double, qvdpow>("qvdpow", "x", x, M, iwindo, ovrlap);
     }, "x"_a, "M"_a, "iwindo"_a, "ovrlap"_a, R"(qvdpow(x, M, iwindo, ovrlap)
 
 qvpowr in double precision: x converted to float64, sums in double, the window
