@@ -149,6 +149,21 @@ void Framebuffer::line(int x0, int y0, int x1, int y1, std::uint8_t colour) {
   clipped_line(x0, y0, x1, y1, [&](int x, int y) { set_pixel(x, y, colour); });
 }
 
+void Framebuffer::line(double x0, double y0, double x1, double y1, std::uint8_t colour, Dash& dash) {
+  if (dash.off <= 0) {
+    clipped_line(x0, y0, x1, y1, [&](int x, int y) { set_pixel(x, y, colour); });
+    return;
+  }
+  // Patterns longer than any line on the screen are cut, so that the period cannot overflow.
+  const int on = std::clamp(dash.on, 1, 4096);
+  const int period = on + std::min(dash.off, 4096);
+  dash.phase = ((dash.phase % period) + period) % period;
+  clipped_line(x0, y0, x1, y1, [&](int x, int y) {
+    if (dash.phase < on) set_pixel(x, y, colour);
+    dash.phase = (dash.phase + 1) % period;
+  });
+}
+
 void Framebuffer::fill_rect(int x, int y, int w, int h, std::uint8_t colour) {
   if (w <= 0 || h <= 0) return;
   const long long x0 = std::max<long long>(x, 0);

@@ -30,6 +30,13 @@ struct Rgb {
   std::uint8_t r, g, b;
 };
 
+// A dash pattern along lines: on pixels drawn, then off pixels skipped, the count carried
+// on from line to line in phase. off <= 0: a solid line.
+struct Dash {
+  int on = 1, off = 0;
+  int phase = 0;
+};
+
 // The standard 16-colour VGA palette (index 1 blue, 14 yellow, 12 light red, 15 white).
 const std::array<Rgb, 16>& vga_palette();
 
@@ -56,6 +63,9 @@ class Framebuffer {
   const std::uint8_t* data() const { return pixels_.data(); }  // row-major, kWidth per row
 
   void line(int x0, int y0, int x1, int y1, std::uint8_t colour);  // clipped, both ends drawn
+  // A line between real pixel positions of any size (not finite: nothing drawn), cut to
+  // the screen, both ends drawn, in the dash pattern (only drawn pixels advance it).
+  void line(double x0, double y0, double x1, double y1, std::uint8_t colour, Dash& dash);
   void fill_rect(int x, int y, int w, int h, std::uint8_t colour);  // clipped
 
   // One 8x16 character cell (row 0..29, col 0..79) with a code page 437 glyph in
