@@ -34,9 +34,12 @@ constexpr const char* kSection = "k is below 1 or above (n+1)/2";
 constexpr const char* kStop =
     "the recursion stopped early: the error power fell below 1e-5 or the explained power stopped growing";
 constexpr const char* kNoPoints = "there are no points (N <= 0)";
-constexpr const char* kClose = "the points are too close in x (N*Sxx - Sx^2 < 1e-10)";
+constexpr const char* kClose =
+    "the points are too close in x (N*Sxx - Sx^2 < 1e-10, or not resolved in 32 bits), or the line is not finite";
 constexpr const char* kOrth1 = "N or L is not above 0";
 constexpr const char* kOrth2 = "N is below L, or N equals L";
+constexpr const char* kOrth4 =
+    "a Gram table entry is not a normal float (the degree is too high for N points) or a coefficient overflowed";
 
 constexpr Message kMessages[] = {
     {"qvchrp", 1, "K = M - N is below 1, or N is negative"},
@@ -94,8 +97,9 @@ constexpr Message kMessages[] = {
     {"qvnlms", 3, "sig is not above 0"}, {"qvnlms", 4, "alfa is not in [0, 1)"}, {"qvnlms", 5, kBig},
     {"qvrftm", 1, "the record is empty (N <= 0)"}, {"qvrftm", 2, "isign is not +1 or -1"},
     {"qvrftm", 3, "there is no edge: the foot level equals the peak"},
-    {"qvorth", 1, kOrth1}, {"qvorth", 2, kOrth2},
+    {"qvorth", 1, kOrth1}, {"qvorth", 2, kOrth2}, {"qvorth", 4, kOrth4},
     {"qvpoly", 1, kOrth1}, {"qvpoly", 2, kOrth2}, {"qvpoly", 3, "T is not above 0"},
+    {"qvpoly", 4, "a Gram table entry or a coefficient is not a finite float (the degree is too high)"},
     {"qvline", 1, kNoPoints}, {"qvline", 2, kClose},
     {"qvexpf", 1, kNoPoints}, {"qvexpf", 2, kClose}, {"qvexpf", 3, "a y value is not above 0"},
     {"qvpwrf", 1, kNoPoints}, {"qvpwrf", 2, kClose}, {"qvpwrf", 3, "an x or y value is not above 0"},

@@ -236,6 +236,7 @@ Example:
             py::gil_scoped_release nogil;
             qvorth(p, N, L, pc, pA, ierror);
         }
+        if (ierror == 4) raise_error("qvorth", ierror, {{"c", c}, {"A", A}});
         if (ierror != 0) raise_error("qvorth", ierror);
         return py::make_tuple(std::move(c), std::move(A));
     }, "x"_a, "L"_a, R"(qvorth(x, L)
@@ -249,7 +250,9 @@ Args:
 Returns:
     (c, A): float32 array of L+1 coefficients, and the qvgram table (L+1, L+1).
 Errors:
-    qvdsp.Error code 1 N or L not above 0, 2 N < L or N = L (checked after 1, wins).
+    qvdsp.Error code 1 N or L not above 0, 2 N < L or N = L (checked after 1, wins),
+    4 a table entry not a normal float (the degree too high for N points in 32 bits)
+    or a coefficient overflowed (the exception carries A and c, c partly written).
 Example:
     >>> c, A = qvdsp.qvorth([1, 2, 3, 4], 1)      # c = [2.5, -1.5]: x = 2.5 - 1.5*(1 - 2k/3)
 )");
@@ -293,6 +296,7 @@ Example:
             qvpoly(T, p, N, L, pb, pc, pA, ierror);
         }
         if (ierror == 3 && valid) raise_error("qvpoly", ierror, {{"c", c}, {"A", A}});
+        if (ierror == 4) raise_error("qvpoly", ierror, {{"b", b}, {"c", c}, {"A", A}});
         if (ierror != 0) raise_error("qvpoly", ierror);
         return py::make_tuple(std::move(b), std::move(c));
     }, "T"_a, "x"_a, "L"_a, R"(qvpoly(T, x, L)
@@ -308,8 +312,9 @@ Returns:
     (b, c): float32 arrays of the L+1 power-series coefficients and the L+1
     Gram-basis coefficients.
 Errors:
-    qvdsp.Error code 1, 2 as qvorth, 3 T <= 0 (wins; the exception carries c and A
-    when qvorth's checks passed).
+    qvdsp.Error code 1, 2, 4 as qvorth, 3 T <= 0 (wins; the exception carries c and A
+    when qvorth's checks passed), 4 also a power-series coefficient not finite (the
+    exception carries b, c and A).
 Example:
     >>> b, c = qvdsp.qvpoly(1.0, [1, 3, 5, 7], 1)      # b = [1, 2]
 )");
@@ -338,8 +343,9 @@ Args:
 Returns:
     (slope, icept).
 Errors:
-    qvdsp.Error code 1 no points, 2 points too close in x (N*Sxx - Sx^2 < 1e-10);
-    the exception carries slope = icept = 0.
+    qvdsp.Error code 1 no points, 2 points too close in x (N*Sxx - Sx^2 < 1e-10, or
+    not resolved in 32 bits) or a line that is not finite; the exception carries
+    slope = icept = 0.
 Example:
     >>> qvdsp.qvline([0, 1, 2], [1, 3, 5])      # (2.0, 1.0)
 )");

@@ -43,6 +43,7 @@ ERRORS = [
     (lambda: qvdsp.qvrftm(0, [1, 2]), "qvrftm", 2, "isign", {}),
     (lambda: qvdsp.qvrftm(1, [3, 3, 3]), "qvrftm", 3, "no edge", {}),
     (lambda: qvdsp.qvorth([1, 2], 2), "qvorth", 2, "N is below L", {}),
+    (lambda: qvdsp.qvorth(np.ones(200), 60), "qvorth", 4, "not a normal float", {}),
     (lambda: qvdsp.qvpoly(-1.0, [1, 2, 3], 1), "qvpoly", 3, "T is not above 0", {}),
     (lambda: qvdsp.qvline([1, 1, 1], [1, 2, 3]), "qvline", 2, "too close", {"slope": 0.0, "icept": 0.0}),
     (lambda: qvdsp.qvexpf([1, 2], [1, -2]), "qvexpf", 3, "y value", {}),
