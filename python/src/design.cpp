@@ -87,8 +87,9 @@ Example:
         int nb = static_cast<int>(vb.size()) - 1, na = static_cast<int>(va.size());
         const float* pb = vb.data();
         const float* pa = va.data();
-        if (py::isinstance<py::float_>(f) || py::isinstance<py::int_>(f)) {
-            float ff = f.cast<float>();
+        py::array fa = as_numeric("qvgain", "f", f, Elem<float>::kinds, Elem<float>::name);
+        if (fa.ndim() == 0) {
+            float ff = fa.attr("item")().cast<float>();
             cfloat r;
             {
                 py::gil_scoped_release nogil;
@@ -96,7 +97,7 @@ Example:
             }
             return py::cast(r);
         }
-        Vec<float> vf = in_vec<float>("qvgain", "f", f);
+        Vec<float> vf = in_vec<float>("qvgain", "f", fa);
         Vec<cfloat> H(vf.size());
         const float* pf = vf.data();
         cfloat* pH = H.mutable_data();

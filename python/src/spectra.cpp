@@ -152,6 +152,9 @@ Example:
 qvpowr for a record of integers: ix is converted to int32 (integers outside the
 int32 range, floats and complex values are refused), each sample then to float.
 
+Args:
+    ix: the record of integers.
+    M, iwindo, ovrlap: as qvpowr.
 Returns:
     (y, nseg): float32 array of M+1 values, and the number of segments.
 Errors:
@@ -166,6 +169,9 @@ Example:
 qvpowr in double precision: x converted to float64, sums in double, the window
 weights of qvwndo widened to double.
 
+Args:
+    x: the record, converted to float64.
+    M, iwindo, ovrlap: as qvpowr.
 Returns:
     (y, nseg): float64 array of M+1 values, and the number of segments.
 Errors:
@@ -200,6 +206,9 @@ Example:
 
 qvcros in double precision: float64 records, complex128 result.
 
+Args:
+    x, y: the records, converted to float64, of the same length.
+    M, iwindo, ovrlap: as qvcros.
 Returns:
     (S, nseg): complex128 array of M+1 values, and the number of segments.
 Errors:

@@ -140,8 +140,10 @@ Example:
 )");
     m.def("qvilmt", [](py::handle x) { return limits<int, qvilmt>("qvilmt", x); }, "x"_a, R"(qvilmt(x)
 
-qvlmts for integer samples (converted to int32; floats refused).
+qvlmts for integer samples.
 
+Args:
+    x: the samples, converted to int32 (floats refused; empty: zeros and indices 0).
 Returns:
     (xmin, i1, xmax, i2), all int.
 Errors:

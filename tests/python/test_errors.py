@@ -128,6 +128,5 @@ def test_module_surface():
     assert len(names) == 70
     for n in names:
         doc = getattr(qvdsp, n).__doc__
-        for part in ("Args:" if n not in ("qvpowi", "qvdpow", "qvdcro", "qvilmt") else "Returns:",
-                     "Returns:", "Errors:", "Example:"):
+        for part in ("Args:", "Returns:", "Errors:", "Example:"):
             assert part in doc, (n, part)

@@ -40,6 +40,9 @@ def test_iir_designs_match_scipy_frequency_response(case):
     # qvgain agrees with scipy's response of the same sections
     _, same = ss.sosfreqz(sos_of(b, a), worN=2 * np.pi * F)
     np.testing.assert_allclose(got, same, atol=1e-5)
+    # a numpy scalar frequency gives one complex value
+    assert qvdsp.qvgain(b[:, 0], a[:, 0], np.float32(0.1)) == pytest.approx(complex(
+        qvdsp.qvgain(b[:, 0], a[:, 0], 0.1)))
 
 
 def test_chebyshev_type1_meets_its_edges():
