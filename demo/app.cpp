@@ -1,5 +1,6 @@
 #include "demo/app.hpp"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -20,13 +21,18 @@
 namespace demo {
 namespace {
 
-screen::Presenter* g_presenter = nullptr;
+// Standard output could not be written: said on standard error, status 1.
+int output_failed(const Program& p, int error) {
+  std::cerr << p.command << ": cannot write to standard output" << (error ? ": " : "")
+            << (error ? std::strerror(error) : "") << "\n";
+  return 1;
+}
 
-extern "C" void on_interrupt(int) {
-  if (g_presenter != nullptr) g_presenter->restore();
-  static const char nl = '\n';
-  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, &nl, 1);
-  _exit(130);
+// status, once standard output has been written whole.
+int flushed(const Program& p, int status) {
+  std::cout.flush();
+  if (!std::cout) return output_failed(p, errno);
+  return status;
 }
 
 void usage(std::ostream& os, const Program& p) {
@@ -48,7 +54,10 @@ void usage(std::ostream& os, const Program& p) {
      << "  --version      show the version and exit\n"
      << "\n"
      << "Exit status: 0 after \"Exiting -- adios.\", 1 when the program stops on an error\n"
-     << "or at the end of its input, 2 for a bad command line, 130 on Ctrl-C.\n";
+     << "or at the end of its input, or when a PNG file or standard output cannot be written,\n"
+     << "2 for a bad command line, 128 + the signal when ended by one: 129 (SIGHUP), 130\n"
+     << "(Ctrl-C), 131 (Ctrl-\\), 141 (SIGPIPE: the reader of the output went away), 143\n"
+     << "(SIGTERM).\n";
 }
 
 }  // namespace
@@ -59,21 +68,34 @@ int main_program(int argc, char** argv, const Program& program) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       usage(std::cout, program);
-      return 0;
+      return flushed(program, 0);
     }
     if (arg == "--version") {
       std::cout << program.command << " (qvdsp) " << QVDSP_VERSION << "\n";
-      return 0;
+      return flushed(program, 0);
     }
-    if (arg.rfind("--screen=", 0) == 0) {
-      mode = arg.substr(9);
-    } else if (arg == "--screen" && i + 1 < argc) {
-      mode = argv[++i];
+    if (arg.rfind("--screen=", 0) == 0 || arg == "--screen") {
+      if (arg == "--screen") {
+        mode = i + 1 < argc ? argv[++i] : "";
+      } else {
+        mode = arg.substr(9);
+      }
+      if (mode.empty()) {
+        std::cerr << program.command << ": --screen needs a mode: --screen=MODE with MODE one of auto, window, "
+                  << "sixel, text, png, png:DIR, none (try --help)\n";
+        return 2;
+      }
     } else {
       std::cerr << program.command << ": unknown option '" << arg << "' (try --help)\n";
       return 2;
     }
   }
+
+  // Before anything touches the terminal: the automatic choice may ask it what it can do.
+  screen::handle_terminal_signals();
+  // A file over the size limit is a failed write like any other (no PNG left half
+  // written, a message, status 1), not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   std::string error;
   std::unique_ptr<screen::Presenter> presenter = screen::make_presenter(mode, error);
@@ -81,14 +103,11 @@ int main_program(int argc, char** argv, const Program& program) {
     std::cerr << program.command << ": " << error << "\n";
     return 2;
   }
+  const screen::TerminalInput input(std::cin);  // keys typed while the terminal was asked
 
   screen::Framebuffer fb;
   kit::ScreenKit screen_kit(fb, *presenter, std::cin, std::cout);
   plot::use_kit(screen_kit);
-
-  g_presenter = presenter.get();
-  std::signal(SIGINT, on_interrupt);
-  std::signal(SIGTERM, on_interrupt);
 
   Console con(std::cin, std::cout);
   int status = 0;
@@ -98,13 +117,13 @@ int main_program(int argc, char** argv, const Program& program) {
     presenter->restore();
     std::cout << stop.line << '\n';
     status = 1;
+  } catch (const OutputFailed& failed) {
+    presenter->restore();
+    return output_failed(program, failed.error);
   }
-  std::cout.flush();
   presenter->restore();
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  g_presenter = nullptr;
-  return status;
+  if (presenter->failed()) status = 1;  // a plot screen was not shown (a PNG not written)
+  return flushed(program, status);
 }
 
 }  // namespace demo

@@ -13,7 +13,9 @@ struct Program {
 };
 
 // Exit status: 0 after "Exiting -- adios.", 1 after a stop (library error line, plot-layer
-// stop, unreadable answer, end of input), 2 for a bad command line, 130 on Ctrl-C.
+// stop, unreadable answer, end of input), after a PNG that could not be written, or when
+// standard output cannot be written (said on standard error); 2 for a bad command line;
+// 128 + the signal for SIGHUP, SIGINT, SIGQUIT, SIGPIPE and SIGTERM, the terminal given back.
 int main_program(int argc, char** argv, const Program& program);
 
 }  // namespace demo

@@ -1,5 +1,6 @@
 #include "demo/console.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <istream>
 #include <ostream>
@@ -14,10 +15,15 @@ void Console::record(std::string_view r) {
   out_ << '\n';
 }
 
+void Console::flush() {
+  out_.flush();
+  if (!out_) throw OutputFailed{errno};
+}
+
 void Console::top() {
   for (int i = 0; i < 11; ++i) record("");
   record(" ");
-  out_.flush();
+  flush();
 }
 
 void Console::page(const std::string_view* lines, int n) {
@@ -33,7 +39,7 @@ void Console::page(const std::string_view* lines, int n) {
 void Console::prompt() {
   record("");
   out_ << "Enter a number: ";
-  out_.flush();
+  flush();
 }
 
 void Console::exit_lines() {
@@ -42,7 +48,7 @@ void Console::exit_lines() {
   record(" Exiting -- adios.");
   record("");
   record("");
-  out_.flush();
+  flush();
 }
 
 namespace {
@@ -51,6 +57,31 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
 }  // namespace
+
+std::string shown_answer(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  line.remove_prefix(first);
+  while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+  // One shown character per typed character: printable ASCII as itself, anything else
+  // (control bytes, C1, a UTF-8 sequence, a stray byte) as one '?', so that nothing typed
+  // reaches the terminal as a control and a long answer is never cut inside a character.
+  std::string shown;
+  for (std::size_t i = 0; i < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[i++]);
+    if (c >= 0x20 && c < 0x7f) {
+      shown += static_cast<char>(c);
+      continue;
+    }
+    shown += '?';
+    if (c >= 0xc2 && c <= 0xf4) {  // a UTF-8 lead byte: its continuation bytes go with it
+      const int more = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : 1;
+      for (int k = 0; k < more && i < line.size() && (static_cast<unsigned char>(line[i]) & 0xc0) == 0x80; ++k) ++i;
+    }
+  }
+  if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+  return shown;
+}
 
 Answer parse_answer(std::string_view line, int& value) {
   std::size_t i = 0;
@@ -88,15 +119,9 @@ void Console::read_int(int& option) {
       case Answer::kValue:
         option = value;
         return;
-      case Answer::kBad: {
-        std::string shown = line.substr(line.find_first_not_of(" \t"));
-        while (!shown.empty() && is_blank(shown.back())) shown.pop_back();
-        if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-        // Typed control characters are shown as '?', never sent to the terminal.
-        for (char& c : shown)
-          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-        plot::stop("Invalid answer \"" + shown + "\": expected a whole number from -2147483648 to 2147483647.");
-      }
+      case Answer::kBad:
+        plot::stop("Invalid answer \"" + shown_answer(line) +
+                   "\": expected a whole number from -2147483648 to 2147483647.");
     }
   }
 }

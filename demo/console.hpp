@@ -12,6 +12,12 @@
 
 namespace demo {
 
+// Standard output could not be written (a full disk, a closed terminal): the program
+// stops with a message on standard error. error: the errno of the failure.
+struct OutputFailed {
+  int error;
+};
+
 class Console {
  public:
   Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
@@ -27,6 +33,8 @@ class Console {
   void prompt();
   // Two empty records, " Exiting -- adios.", two empty records.
   void exit_lines();
+  // top, prompt and exit_lines write their text through to out; when that fails (now or
+  // in any write since the last time) they throw OutputFailed.
 
   // List-directed read of one integer: blank lines are skipped, the first value on the
   // line is taken and the rest of the line ignored; a null value (lone comma) or a slash
@@ -36,6 +44,7 @@ class Console {
 
  private:
   void record(std::string_view r);  // one record with its line end
+  void flush();                     // out written through, or OutputFailed
 
   std::istream& in_;
   std::ostream& out_;
@@ -47,5 +56,10 @@ void GETOPT(Console& con, const std::string_view* lines, int n, int& option, int
 // The value of one list-directed answer line, if the line holds one.
 enum class Answer { kEmpty, kNull, kValue, kBad };
 Answer parse_answer(std::string_view line, int& value);
+
+// An unreadable answer as the stop message shows it: without its surrounding blanks, in
+// printable ASCII only (any other character as one '?'), at most 60 characters (57 and
+// "..." when longer).
+std::string shown_answer(std::string_view line);
 
 }  // namespace demo

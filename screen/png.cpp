@@ -4,9 +4,14 @@
 #ifdef QVDSP_HAVE_PNG
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #endif
 
 namespace screen {
@@ -31,15 +36,43 @@ bool write_png(const Framebuffer& fb, const std::string& path, std::string& erro
   image.height = kHeight;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;  // libpng packs 16 entries into 4 bits per pixel
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
+  // Written under a temporary name beside path and renamed once whole, so that path is
+  // either the complete image or untouched: never a truncated file.
+  const std::size_t slash = path.rfind('/');
+  std::string temp = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
+                     path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
+  // mkstemp makes the file private; the image gets the permissions of any new file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  errno = 0;
   const bool written = png_image_write_to_stdio(&image, file, 0, fb.data(), kWidth, colormap);
+  int saved_errno = errno;
+  const bool flushed = written && std::fflush(file) == 0;
+  if (written && !flushed) saved_errno = errno;
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = "cannot write " + path + ": " + (written ? std::strerror(errno) : image.message);
+  if (written && flushed && !closed) saved_errno = errno;
+  bool renamed = false;
+  if (written && flushed && closed) {
+    renamed = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!renamed) saved_errno = errno;
+  }
+  if (!renamed) {
+    ::unlink(temp.c_str());
+    // The system's reason when a write failed, else libpng's own words.
+    error = "cannot write " + path + ": " + (saved_errno != 0 ? std::strerror(saved_errno) : image.message);
     png_image_free(&image);
     return false;
   }

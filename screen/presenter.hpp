@@ -1,8 +1,9 @@
 // Presenters show the plot screen to a person and wait for ENTER.
 #pragma once
 
-#include <iosfwd>
+#include <istream>
 #include <memory>
+#include <streambuf>
 #include <string>
 
 #include "framebuffer.hpp"
@@ -21,6 +22,9 @@ class Presenter {
   // Give the terminal back at once (error stop, signal); safe to call at any time,
   // also from a signal handler (it only writes to the terminal and resets its modes).
   virtual void restore() {}
+  // True once a plot screen could not be shown (a PNG file that could not be written):
+  // the program then ends with status 1.
+  virtual bool failed() const { return false; }
   // The mode this presenter shows: "window", "sixel", "text", "png" or "none".
   virtual const char* name() const { return ""; }
 };
@@ -33,5 +37,39 @@ class Presenter {
 // about half a second; never inside GNU screen), else text if standard output is a
 // terminal (TERM set and not "dumb"), else none.
 std::unique_ptr<Presenter> make_presenter(const std::string& mode, std::string& error);
+
+// Installs the signal handlers that keep the terminal from being left taken over, by a
+// presenter or by make_presenter's question to the terminal; call it before either
+// touches the terminal. SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE give the terminal
+// back and end the program with status 128 + the signal (after a line end on standard
+// output, except for SIGHUP and SIGPIPE). Ctrl-Z (SIGTSTP) gives the terminal back and
+// stops the program; SIGCONT takes it again and draws the plot screen again. A signal
+// that was ignored when the program started stays ignored.
+void handle_terminal_signals();
+
+// Standard input as the dialogue reads it after make_presenter: first the keys typed
+// while the terminal was asked what it can do, then the input itself, with the answer
+// to that question dropped if it comes too late. Installed as in's buffer for its
+// lifetime (in is std::cin).
+class TerminalInput final : public std::streambuf {
+ public:
+  // Takes what make_presenter's question left.
+  explicit TerminalInput(std::istream& in);
+  // typed first, then in; late_reply: a terminal reply may still be on its way.
+  TerminalInput(std::istream& in, std::string typed, bool late_reply);
+  ~TerminalInput() override;
+  TerminalInput(const TerminalInput&) = delete;
+  TerminalInput& operator=(const TerminalInput&) = delete;
+
+ protected:
+  int_type underflow() override;
+  std::streamsize showmanyc() override;
+
+ private:
+  std::istream& in_;
+  std::streambuf* source_;
+  std::string typed_, line_;
+  bool late_reply_;
+};
 
 }  // namespace screen

@@ -24,58 +24,11 @@
 
 #include "detail/fft_kernel.hpp"
 #include "detail/fft_sincos.hpp"
+#include "simd/dispatch.hpp"
+#include "simd/shuffles.hpp"
 #include "detail/trig.hpp"
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define QV_FFT_X86_DISPATCH 1
-#define QV_TARGET_AVX2 __attribute__((target("avx2")))
-#endif
-
 namespace qv::detail::simd {
-
-// Complex vectors: interleaved (re, im) pairs; re-duplicated, im-duplicated, swapped,
-// and the real lanes negated (by the sign bit, which is what subtraction does).
-QV_AI v4f dup_re(v4f v) noexcept { return __builtin_shuffle(v, v4i{0, 0, 2, 2}); }
-QV_AI v4f dup_im(v4f v) noexcept { return __builtin_shuffle(v, v4i{1, 1, 3, 3}); }
-QV_AI v4f swap_ri(v4f v) noexcept { return __builtin_shuffle(v, v4i{1, 0, 3, 2}); }
-QV_AI v4f neg_re(v4f v) noexcept {
-  return reinterpret_cast<v4f>(reinterpret_cast<v4i>(v) ^ v4i{INT32_MIN, 0, INT32_MIN, 0});
-}
-QV_AI v8f dup_re(v8f v) noexcept { return __builtin_shuffle(v, v8i{0, 0, 2, 2, 4, 4, 6, 6}); }
-QV_AI v8f dup_im(v8f v) noexcept { return __builtin_shuffle(v, v8i{1, 1, 3, 3, 5, 5, 7, 7}); }
-QV_AI v8f swap_ri(v8f v) noexcept { return __builtin_shuffle(v, v8i{1, 0, 3, 2, 5, 4, 7, 6}); }
-QV_AI v8f neg_re(v8f v) noexcept {
-  return reinterpret_cast<v8f>(reinterpret_cast<v8i>(v) ^
-                               v8i{INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0});
-}
-QV_AI v2d dup_re(v2d v) noexcept { return __builtin_shuffle(v, v2l{0, 0}); }
-QV_AI v2d dup_im(v2d v) noexcept { return __builtin_shuffle(v, v2l{1, 1}); }
-QV_AI v2d swap_ri(v2d v) noexcept { return __builtin_shuffle(v, v2l{1, 0}); }
-QV_AI v2d neg_re(v2d v) noexcept {
-  return reinterpret_cast<v2d>(reinterpret_cast<v2l>(v) ^ v2l{INT64_MIN, 0});
-}
-QV_AI v4d dup_re(v4d v) noexcept { return __builtin_shuffle(v, v4l{0, 0, 2, 2}); }
-QV_AI v4d dup_im(v4d v) noexcept { return __builtin_shuffle(v, v4l{1, 1, 3, 3}); }
-QV_AI v4d swap_ri(v4d v) noexcept { return __builtin_shuffle(v, v4l{1, 0, 3, 2}); }
-QV_AI v4d neg_re(v4d v) noexcept {
-  return reinterpret_cast<v4d>(reinterpret_cast<v4l>(v) ^ v4l{INT64_MIN, 0, INT64_MIN, 0});
-}
-
-// The vector of complex values for element type T in register set I.
-template <class T, class I> struct CVec;
-template <class I> struct CVec<float, I> {
-  using V = typename I::F;
-  static constexpr int cw = I::nd;  // complex values per vector
-};
-template <class I> struct CVec<double, I> {
-  using V = typename I::D;
-  static constexpr int cw = I::nd / 2;
-};
 
 // t = w*b as tr = wr*br - wi*bi, ti = wr*bi + wi*br; b = a - t; a = a + t. The sign goes
 // on the twiddle (bi*(-wi) is -(bi*wi) exactly), so a fixed w costs no negation per use.
@@ -117,7 +70,6 @@ QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S, v4d* out) noexcept
   constexpr std::ptrdiff_t e = 2;  // T per complex value
   if constexpr (sizeof(T) == sizeof(float)) {
     // Rows of 8 values = 2 vectors of 4; four 4x4 transposes.
-    using UL = v4l;
     v4d lo[8], hi[8];
     #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
@@ -126,14 +78,14 @@ QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S, v4d* out) noexcept
       hi[r] = loadu<v4d>(row + 8);
     }
     const auto tr4 = [](const v4d* r, v4d* c, int stride) {
-      const v4d a = __builtin_shuffle(r[0], r[1], UL{0, 4, 2, 6});
-      const v4d b = __builtin_shuffle(r[0], r[1], UL{1, 5, 3, 7});
-      const v4d d = __builtin_shuffle(r[2], r[3], UL{0, 4, 2, 6});
-      const v4d f = __builtin_shuffle(r[2], r[3], UL{1, 5, 3, 7});
-      c[0] = __builtin_shuffle(a, d, UL{0, 1, 4, 5});
-      c[stride] = __builtin_shuffle(b, f, UL{0, 1, 4, 5});
-      c[2 * stride] = __builtin_shuffle(a, d, UL{2, 3, 6, 7});
-      c[3 * stride] = __builtin_shuffle(b, f, UL{2, 3, 6, 7});
+      const v4d a = __builtin_shufflevector(r[0], r[1], 0, 4, 2, 6);
+      const v4d b = __builtin_shufflevector(r[0], r[1], 1, 5, 3, 7);
+      const v4d d = __builtin_shufflevector(r[2], r[3], 0, 4, 2, 6);
+      const v4d f = __builtin_shufflevector(r[2], r[3], 1, 5, 3, 7);
+      c[0] = __builtin_shufflevector(a, d, 0, 1, 4, 5);
+      c[stride] = __builtin_shufflevector(b, f, 0, 1, 4, 5);
+      c[2 * stride] = __builtin_shufflevector(a, d, 2, 3, 6, 7);
+      c[3 * stride] = __builtin_shufflevector(b, f, 2, 3, 6, 7);
     };
     // Row c of the transpose: out[2c] (from rows 0..3), out[2c+1] (rows 4..7).
     tr4(lo, out, 2);
@@ -142,7 +94,6 @@ QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S, v4d* out) noexcept
     tr4(hi + 4, out + 9, 2);
   } else {
     // Rows of 8 values = 4 vectors of 2; 2x2 transposes of 16-byte values.
-    using UL = v4l;
     v4d v[8][4];
     #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
@@ -155,9 +106,9 @@ QV_AI void tile_load_transposed(const T* t, std::ptrdiff_t S, v4d* out) noexcept
     for (int q = 0; q < 4; ++q)
       #pragma GCC unroll 4
       for (int pp = 0; pp < 4; ++pp) {
-        out[4 * (2 * q) + pp] = __builtin_shuffle(v[2 * pp][q], v[2 * pp + 1][q], UL{0, 1, 4, 5});
+        out[4 * (2 * q) + pp] = __builtin_shufflevector(v[2 * pp][q], v[2 * pp + 1][q], 0, 1, 4, 5);
         out[4 * (2 * q + 1) + pp] =
-            __builtin_shuffle(v[2 * pp][q], v[2 * pp + 1][q], UL{2, 3, 6, 7});
+            __builtin_shufflevector(v[2 * pp][q], v[2 * pp + 1][q], 2, 3, 6, 7);
       }
   }
 }
@@ -226,7 +177,7 @@ template <class V> QV_AI void butterfly_p(V& a, V& b, V wr, V wi) noexcept {
 
 // Plain twiddles w[0 .. n-1] (n a multiple of cw) into packed form.
 template <class T, class I> QV_AI void pack(T* out, const T* w, int n) noexcept {
-  using C = CVec<T, I>;
+  using C = ComplexVec<T, I>;
   using V = typename C::V;
   for (int k = 0; k < n; k += C::cw) {
     const V v = loadu<V>(w + 2 * k);
@@ -238,7 +189,7 @@ template <class T, class I> QV_AI void pack(T* out, const T* w, int n) noexcept 
 // Packed twiddles of pass m from those of pass 2m: pass m's twiddle k is pass 2m's 2k,
 // so each group is the even values of two groups.
 template <class T, class I> QV_AI void subsample_packed(T* dst, const T* src, int m) noexcept {
-  using C = CVec<T, I>;
+  using C = ComplexVec<T, I>;
   using V = typename C::V;
   constexpr int cw = C::cw;
   for (int k = 0; k < m; k += cw) {
@@ -248,12 +199,12 @@ template <class T, class I> QV_AI void subsample_packed(T* dst, const T* src, in
       V e;
       if constexpr (sizeof(T) == sizeof(float) && cw == 4) {
         e = reinterpret_cast<V>(
-            __builtin_shuffle(reinterpret_cast<v4d>(a), reinterpret_cast<v4d>(b), v4l{0, 2, 4, 6}));
+            __builtin_shufflevector(reinterpret_cast<v4d>(a), reinterpret_cast<v4d>(b), 0, 2, 4, 6));
       } else if constexpr (sizeof(T) == sizeof(float)) {
         e = reinterpret_cast<V>(
-            __builtin_shuffle(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), v2l{0, 2}));
+            __builtin_shufflevector(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), 0, 2));
       } else if constexpr (cw == 2) {
-        e = __builtin_shuffle(a, b, v4l{0, 1, 4, 5});
+        e = __builtin_shufflevector(a, b, 0, 1, 4, 5);
       } else {
         e = a;
       }
@@ -264,16 +215,12 @@ template <class T, class I> QV_AI void subsample_packed(T* dst, const T* src, in
 
 // Plain twiddle k of a packed table.
 template <class T, class I> QV_AI void unpack1(T* w, const T* packed, int k) noexcept {
-  constexpr int cw = CVec<T, I>::cw;
+  constexpr int cw = ComplexVec<T, I>::cw;
   const int j = k % cw;
   const T* g = packed + 4 * (k - j);
   w[0] = g[2 * j];
   w[1] = g[2 * cw + 2 * j + 1];
 }
-
-// Lane reversal of the double vectors.
-QV_AI v2d rev_lanes(v2d v) noexcept { return __builtin_shuffle(v, v2l{1, 0}); }
-QV_AI v4d rev_lanes(v4d v) noexcept { return __builtin_shuffle(v, v4l{3, 2, 1, 0}); }
 
 // Double twiddles by the symmetries of the angles. Pass m's twiddle k has the angle
 // t(k) = k*pi_d/m = k*pi/m + e(k), e(k) = k*(pi_d - pi)/m (below 1.3e-16). The exact
@@ -339,7 +286,7 @@ QV_AI void derive_packed(double* out, const Octant<Cap>& o, int k0, int n, int m
     D c = loadu<D>(o.c + at), cl = loadu<D>(o.cl + at), s = loadu<D>(o.s + at),
       sl = loadu<D>(o.sl + at);
     if constexpr (rev) {
-      c = rev_lanes(c), cl = rev_lanes(cl), s = rev_lanes(s), sl = rev_lanes(sl);
+      c = reverse(c), cl = reverse(cl), s = reverse(s), sl = reverse(sl);
     }
     D C = c, CL = cl, S = s, SL = sl;
     if constexpr (map == Map::Comp) C = s, CL = sl, S = c, SL = cl;
@@ -351,15 +298,15 @@ QV_AI void derive_packed(double* out, const Octant<Cap>& o, int k0, int n, int m
     // Packed form (pack()): per group of cw values (c c ...) then (-s s ...).
     double* p = out + 4 * i;
     if constexpr (nd == 4) {
-      storeu(p, __builtin_shuffle(co, v4l{0, 0, 1, 1}));
-      storeu(p + 4, neg_re(__builtin_shuffle(si, v4l{0, 0, 1, 1})));
-      storeu(p + 8, __builtin_shuffle(co, v4l{2, 2, 3, 3}));
-      storeu(p + 12, neg_re(__builtin_shuffle(si, v4l{2, 2, 3, 3})));
+      storeu(p, __builtin_shufflevector(co, co, 0, 0, 1, 1));
+      storeu(p + 4, neg_re(__builtin_shufflevector(si, si, 0, 0, 1, 1)));
+      storeu(p + 8, __builtin_shufflevector(co, co, 2, 2, 3, 3));
+      storeu(p + 12, neg_re(__builtin_shufflevector(si, si, 2, 2, 3, 3)));
     } else {
-      storeu(p, __builtin_shuffle(co, v2l{0, 0}));
-      storeu(p + 2, neg_re(__builtin_shuffle(si, v2l{0, 0})));
-      storeu(p + 4, __builtin_shuffle(co, v2l{1, 1}));
-      storeu(p + 6, neg_re(__builtin_shuffle(si, v2l{1, 1})));
+      storeu(p, __builtin_shufflevector(co, co, 0, 0));
+      storeu(p + 2, neg_re(__builtin_shufflevector(si, si, 0, 0)));
+      storeu(p + 4, __builtin_shufflevector(co, co, 1, 1));
+      storeu(p + 6, neg_re(__builtin_shufflevector(si, si, 1, 1)));
     }
   }
 }
@@ -393,7 +340,7 @@ QV_AI void cis_packed(T* out, T* tmp, int k0, int n, double a, double scale, dou
 // width with plain twiddles w, otherwise with packed twiddles pw.
 template <class T, class I>
 QV_AI void pass(T* x, int n, int m, const T* w, const T* pw) noexcept {
-  using C = CVec<T, I>;
+  using C = ComplexVec<T, I>;
   using V = typename C::V;
   if (m < C::cw) {
     for (int g = 0; g < n; g += 2 * m)
@@ -419,7 +366,7 @@ QV_AI void pass(T* x, int n, int m, const T* w, const T* pw) noexcept {
 // vector width), with the packed twiddles q of those k.
 template <class T, class I>
 QV_AI void pass_kblock(T* x, int N, int m, int k0, int nk, const T* q) noexcept {
-  using C = CVec<T, I>;
+  using C = ComplexVec<T, I>;
   using V = typename C::V;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
   for (int g = 0; g < N; g += 2 * m) {
@@ -442,7 +389,7 @@ QV_AI void pass_kblock(T* x, int N, int m, int k0, int nk, const T* q) noexcept 
 template <class T, class I>
 QV_AI void pass_pair(T* x, int m, int nk, int gs, int ng, const T* p1, const T* p2,
                      const T* p3) noexcept {
-  using C = CVec<T, I>;
+  using C = ComplexVec<T, I>;
   using V = typename C::V;
   constexpr int h = 2 * C::cw;  // offset of WI in a packed group
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
@@ -473,7 +420,7 @@ QV_AI void pass_pair(T* x, int m, int nk, int gs, int ng, const T* p1, const T* 
 template <class T, class I>
 QV_AI void pass_triple(T* x, int m, int gs, int ng, const T* P1, const T* P2,
                        const T* P4) noexcept {
-  using C = CVec<T, I>;
+  using C = ComplexVec<T, I>;
   using V = typename C::V;
   constexpr int h = 2 * C::cw;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
@@ -520,23 +467,21 @@ QV_AI void first_pass_2(T* x, int n, const T* w1) noexcept {
     V a, b;
     if constexpr (sizeof(T) == sizeof(float)) {
       using U = v2d;
-      using UL = v2l;
       const U u0 = reinterpret_cast<U>(v0), u1 = reinterpret_cast<U>(v1);
-      a = reinterpret_cast<V>(__builtin_shuffle(u0, u1, UL{0, 2}));
-      b = reinterpret_cast<V>(__builtin_shuffle(u0, u1, UL{1, 3}));
+      a = reinterpret_cast<V>(__builtin_shufflevector(u0, u1, 0, 2));
+      b = reinterpret_cast<V>(__builtin_shufflevector(u0, u1, 1, 3));
     } else {
-      a = __builtin_shuffle(v0, v1, v4l{0, 1, 4, 5});
-      b = __builtin_shuffle(v0, v1, v4l{2, 3, 6, 7});
+      a = __builtin_shufflevector(v0, v1, 0, 1, 4, 5);
+      b = __builtin_shufflevector(v0, v1, 2, 3, 6, 7);
     }
     butterfly(a, b, W1);
     if constexpr (sizeof(T) == sizeof(float)) {
       using U = v2d;
-      using UL = v2l;
-      storeu(p, __builtin_shuffle(reinterpret_cast<U>(a), reinterpret_cast<U>(b), UL{0, 2}));
-      storeu(p + 4, __builtin_shuffle(reinterpret_cast<U>(a), reinterpret_cast<U>(b), UL{1, 3}));
+      storeu(p, __builtin_shufflevector(reinterpret_cast<U>(a), reinterpret_cast<U>(b), 0, 2));
+      storeu(p + 4, __builtin_shufflevector(reinterpret_cast<U>(a), reinterpret_cast<U>(b), 1, 3));
     } else {
-      storeu(p, __builtin_shuffle(a, b, v4l{0, 1, 4, 5}));
-      storeu(p + 4, __builtin_shuffle(a, b, v4l{2, 3, 6, 7}));
+      storeu(p, __builtin_shufflevector(a, b, 0, 1, 4, 5));
+      storeu(p + 4, __builtin_shufflevector(a, b, 2, 3, 6, 7));
     }
   }
 }
@@ -586,13 +531,13 @@ QV_AI void first_passes_f4_scattered(float* x, const float* src, int N, const fl
                                      load1<P>(src, r + 5 * st), load1<P>(src, r + 7 * st)});
     butterfly(a, b, W1);
     const U ua = reinterpret_cast<U>(a), ub = reinterpret_cast<U>(b);
-    v8f c = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{0, 4, 2, 6}));
-    v8f d = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{1, 5, 3, 7}));
+    v8f c = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 0, 4, 2, 6));
+    v8f d = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 1, 5, 3, 7));
     butterfly(c, d, W2);
     const U uc = reinterpret_cast<U>(c), ud = reinterpret_cast<U>(d);
     float* p = x + 16 * static_cast<std::ptrdiff_t>(q);
-    storeu(p, __builtin_shuffle(uc, ud, UL{0, 1, 4, 5}));
-    storeu(p + 8, __builtin_shuffle(uc, ud, UL{2, 3, 6, 7}));
+    storeu(p, __builtin_shufflevector(uc, ud, 0, 1, 4, 5));
+    storeu(p + 8, __builtin_shufflevector(uc, ud, 2, 3, 6, 7));
   }
 }
 
@@ -619,12 +564,11 @@ QV_AI void first_pass_2_scattered(T* x, const T* src, int N, const T* w1) noexce
     T* p = x + 8 * static_cast<std::ptrdiff_t>(q);
     if constexpr (sizeof(T) == sizeof(float)) {
       using U = v2d;
-      using UL = v2l;
-      storeu(p, __builtin_shuffle(reinterpret_cast<U>(a), reinterpret_cast<U>(b), UL{0, 2}));
-      storeu(p + 4, __builtin_shuffle(reinterpret_cast<U>(a), reinterpret_cast<U>(b), UL{1, 3}));
+      storeu(p, __builtin_shufflevector(reinterpret_cast<U>(a), reinterpret_cast<U>(b), 0, 2));
+      storeu(p + 4, __builtin_shufflevector(reinterpret_cast<U>(a), reinterpret_cast<U>(b), 1, 3));
     } else {
-      storeu(p, __builtin_shuffle(a, b, v4l{0, 1, 4, 5}));
-      storeu(p + 4, __builtin_shuffle(a, b, v4l{2, 3, 6, 7}));
+      storeu(p, __builtin_shufflevector(a, b, 0, 1, 4, 5));
+      storeu(p + 4, __builtin_shufflevector(a, b, 2, 3, 6, 7));
     }
   }
 }
@@ -637,7 +581,6 @@ QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float
                                   const float* w2) noexcept {
   if (N < 32) return first_passes_f4_scattered(x, src, N, w1, w2);
   using U = v4d;
-  using UL = v4l;
   float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
   float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
   const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
@@ -646,14 +589,14 @@ QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float
   constexpr int rev2[4] = {0, 2, 1, 3};
   // Columns of four rows r0..r3 (each four values): (r0[j], r1[j], r2[j], r3[j]).
   const auto transpose = [](U r0, U r1, U r2, U r3, U* col) {
-    const U a = __builtin_shuffle(r0, r1, UL{0, 4, 2, 6});
-    const U b = __builtin_shuffle(r0, r1, UL{1, 5, 3, 7});
-    const U c = __builtin_shuffle(r2, r3, UL{0, 4, 2, 6});
-    const U d = __builtin_shuffle(r2, r3, UL{1, 5, 3, 7});
-    col[0] = __builtin_shuffle(a, c, UL{0, 1, 4, 5});
-    col[1] = __builtin_shuffle(b, d, UL{0, 1, 4, 5});
-    col[2] = __builtin_shuffle(a, c, UL{2, 3, 6, 7});
-    col[3] = __builtin_shuffle(b, d, UL{2, 3, 6, 7});
+    const U a = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+    const U b = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+    const U c = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+    const U d = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+    col[0] = __builtin_shufflevector(a, c, 0, 1, 4, 5);
+    col[1] = __builtin_shufflevector(b, d, 0, 1, 4, 5);
+    col[2] = __builtin_shufflevector(a, c, 2, 3, 6, 7);
+    col[3] = __builtin_shufflevector(b, d, 2, 3, 6, 7);
   };
   RevCounter rc(__builtin_ctz(static_cast<unsigned>(Q)));
   for (int u = 0; u < Q; ++u) {
@@ -672,14 +615,14 @@ QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float
       v8f a = reinterpret_cast<v8f>(A[j]), b = reinterpret_cast<v8f>(B[j]);
       butterfly(a, b, W1);
       const U ua = reinterpret_cast<U>(a), ub = reinterpret_cast<U>(b);
-      v8f c = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{0, 4, 2, 6}));
-      v8f d = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{1, 5, 3, 7}));
+      v8f c = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 0, 4, 2, 6));
+      v8f d = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 1, 5, 3, 7));
       butterfly(c, d, W2);
       const U uc = reinterpret_cast<U>(c), ud = reinterpret_cast<U>(d);
       const int q = static_cast<int>(rc.r) + rev2[j] * Q;
       float* p = x + 16 * static_cast<std::ptrdiff_t>(q);
-      storeu(p, __builtin_shuffle(uc, ud, UL{0, 1, 4, 5}));
-      storeu(p + 8, __builtin_shuffle(uc, ud, UL{2, 3, 6, 7}));
+      storeu(p, __builtin_shufflevector(uc, ud, 0, 1, 4, 5));
+      storeu(p + 8, __builtin_shufflevector(uc, ud, 2, 3, 6, 7));
     }
   }
 }
@@ -697,11 +640,11 @@ QV_AI void first_pass_2_gather(T* x, const T* src, int N, const T* w1) noexcept 
   const auto cols = [](V r0, V r1, V& c0, V& c1) {
     if constexpr (sizeof(T) == sizeof(float)) {
       const v2d u0 = reinterpret_cast<v2d>(r0), u1 = reinterpret_cast<v2d>(r1);
-      c0 = reinterpret_cast<V>(__builtin_shuffle(u0, u1, v2l{0, 2}));
-      c1 = reinterpret_cast<V>(__builtin_shuffle(u0, u1, v2l{1, 3}));
+      c0 = reinterpret_cast<V>(__builtin_shufflevector(u0, u1, 0, 2));
+      c1 = reinterpret_cast<V>(__builtin_shufflevector(u0, u1, 1, 3));
     } else {
-      c0 = __builtin_shuffle(r0, r1, v4l{0, 1, 4, 5});
-      c1 = __builtin_shuffle(r0, r1, v4l{2, 3, 6, 7});
+      c0 = __builtin_shufflevector(r0, r1, 0, 1, 4, 5);
+      c1 = __builtin_shufflevector(r0, r1, 2, 3, 6, 7);
     }
   };
   RevCounter rc(__builtin_ctz(static_cast<unsigned>(Q)));
@@ -722,11 +665,11 @@ QV_AI void first_pass_2_gather(T* x, const T* src, int N, const T* w1) noexcept 
       T* p = x + 8 * (static_cast<std::ptrdiff_t>(rc.r) + j * Q);
       if constexpr (sizeof(T) == sizeof(float)) {
         const v2d ua = reinterpret_cast<v2d>(a), ub = reinterpret_cast<v2d>(b);
-        storeu(p, __builtin_shuffle(ua, ub, v2l{0, 2}));
-        storeu(p + 4, __builtin_shuffle(ua, ub, v2l{1, 3}));
+        storeu(p, __builtin_shufflevector(ua, ub, 0, 2));
+        storeu(p + 4, __builtin_shufflevector(ua, ub, 1, 3));
       } else {
-        storeu(p, __builtin_shuffle(a, b, v4l{0, 1, 4, 5}));
-        storeu(p + 4, __builtin_shuffle(a, b, v4l{2, 3, 6, 7}));
+        storeu(p, __builtin_shufflevector(a, b, 0, 1, 4, 5));
+        storeu(p + 4, __builtin_shufflevector(a, b, 2, 3, 6, 7));
       }
     }
   }
@@ -743,21 +686,20 @@ template <class T> struct First3 {
   const T* p2;
   const T* p4;
   QV_AI void operator()(v4d* r) const noexcept {
-    using UL = v4l;
     if constexpr (sizeof(T) == sizeof(float)) {
       float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
       float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
       const v8f W1 = loadu<v8f>(t1), W2 = loadu<v8f>(t2);
-      v8f a = reinterpret_cast<v8f>(__builtin_shuffle(r[0], r[1], UL{0, 2, 4, 6}));
-      v8f b = reinterpret_cast<v8f>(__builtin_shuffle(r[0], r[1], UL{1, 3, 5, 7}));
+      v8f a = reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 0, 2, 4, 6));
+      v8f b = reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 1, 3, 5, 7));
       butterfly(a, b, W1);
       const v4d ua = reinterpret_cast<v4d>(a), ub = reinterpret_cast<v4d>(b);
-      v8f c = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{0, 4, 2, 6}));
-      v8f d = reinterpret_cast<v8f>(__builtin_shuffle(ua, ub, UL{1, 5, 3, 7}));
+      v8f c = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 0, 4, 2, 6));
+      v8f d = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 1, 5, 3, 7));
       butterfly(c, d, W2);
       const v4d uc = reinterpret_cast<v4d>(c), ud = reinterpret_cast<v4d>(d);
-      v8f lo = reinterpret_cast<v8f>(__builtin_shuffle(uc, ud, UL{0, 1, 4, 5}));
-      v8f hi = reinterpret_cast<v8f>(__builtin_shuffle(uc, ud, UL{2, 3, 6, 7}));
+      v8f lo = reinterpret_cast<v8f>(__builtin_shufflevector(uc, ud, 0, 1, 4, 5));
+      v8f hi = reinterpret_cast<v8f>(__builtin_shufflevector(uc, ud, 2, 3, 6, 7));
       butterfly_p(lo, hi, loadu<v8f>(p4), loadu<v8f>(p4 + 8));
       r[0] = reinterpret_cast<v4d>(lo);
       r[1] = reinterpret_cast<v4d>(hi);
@@ -766,11 +708,11 @@ template <class T> struct First3 {
       const v4d W1 = loadu<v4d>(t1);
       for (int h = 0; h < 4; h += 2) {
         // Values 4h' .. 4h'+3 in r[h], r[h+1]: pass 1 on (0,1) (2,3), pass 2 on (0,2) (1,3).
-        v4d a = __builtin_shuffle(r[h], r[h + 1], UL{0, 1, 4, 5});
-        v4d b = __builtin_shuffle(r[h], r[h + 1], UL{2, 3, 6, 7});
+        v4d a = __builtin_shufflevector(r[h], r[h + 1], 0, 1, 4, 5);
+        v4d b = __builtin_shufflevector(r[h], r[h + 1], 2, 3, 6, 7);
         butterfly(a, b, W1);
-        v4d lo = __builtin_shuffle(a, b, UL{0, 1, 4, 5});
-        v4d hi = __builtin_shuffle(a, b, UL{2, 3, 6, 7});
+        v4d lo = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+        v4d hi = __builtin_shufflevector(a, b, 2, 3, 6, 7);
         butterfly_p(lo, hi, loadu<v4d>(p2), loadu<v4d>(p2 + 4));
         r[h] = lo;
         r[h + 1] = hi;
@@ -788,7 +730,7 @@ template <class T> struct First3 {
 template <class T, class I>
 QV_AI void block_passes(T* xb, int L, const T* tab, const T* ptab, const T* src,
                         bool first3_done = false) noexcept {
-  using C = CVec<T, I>;
+  using C = ComplexVec<T, I>;
   using V = typename C::V;
   constexpr int cw = C::cw;
   int m = 1;
@@ -889,7 +831,7 @@ QV_AI void later_passes_double(double* x, int N, int L, double sign, double* pta
 
 template <class T, class I>
 QV_AI void fft_impl(T* x, int N, int isign) noexcept {
-  using C = CVec<T, I>;
+  using C = ComplexVec<T, I>;
   constexpr int cw = C::cw;
   constexpr int LB = kBlock<T>;
   constexpr int TB = kTwBlock<T>;
@@ -981,52 +923,6 @@ QV_AI void fft_impl(T* x, int N, int isign) noexcept {
   }
 }
 
-// Lanes of one element type: Wide float v8f, Narrow float v4f, Wide double v4d, Narrow
-// double v2d, with the shuffles the split/merge steps need: the real and imaginary parts
-// of LN consecutive complex values (two vectors) into two vectors, back, and lane reversal.
-template <class T, class I> struct Lanes;
-template <class I> struct Lanes<float, I> {
-  using V = typename I::F;
-  static constexpr int n = sizeof(V) / sizeof(float);
-};
-template <class I> struct Lanes<double, I> {
-  using V = typename I::D;
-  static constexpr int n = sizeof(V) / sizeof(double);
-};
-
-template <class V, int LN> struct LaneOps;
-template <class V> struct LaneOps<V, 8> {
-  QV_AI static V re(V a, V b) { return __builtin_shuffle(a, b, v8i{0, 2, 4, 6, 8, 10, 12, 14}); }
-  QV_AI static V im(V a, V b) { return __builtin_shuffle(a, b, v8i{1, 3, 5, 7, 9, 11, 13, 15}); }
-  QV_AI static V lo(V r, V i) { return __builtin_shuffle(r, i, v8i{0, 8, 1, 9, 2, 10, 3, 11}); }
-  QV_AI static V hi(V r, V i) { return __builtin_shuffle(r, i, v8i{4, 12, 5, 13, 6, 14, 7, 15}); }
-  QV_AI static V rev(V a) { return __builtin_shuffle(a, v8i{7, 6, 5, 4, 3, 2, 1, 0}); }
-};
-template <> struct LaneOps<v4f, 4> {
-  using V = v4f;
-  QV_AI static V re(V a, V b) { return __builtin_shuffle(a, b, v4i{0, 2, 4, 6}); }
-  QV_AI static V im(V a, V b) { return __builtin_shuffle(a, b, v4i{1, 3, 5, 7}); }
-  QV_AI static V lo(V r, V i) { return __builtin_shuffle(r, i, v4i{0, 4, 1, 5}); }
-  QV_AI static V hi(V r, V i) { return __builtin_shuffle(r, i, v4i{2, 6, 3, 7}); }
-  QV_AI static V rev(V a) { return __builtin_shuffle(a, v4i{3, 2, 1, 0}); }
-};
-template <> struct LaneOps<v4d, 4> {
-  using V = v4d;
-  QV_AI static V re(V a, V b) { return __builtin_shuffle(a, b, v4l{0, 2, 4, 6}); }
-  QV_AI static V im(V a, V b) { return __builtin_shuffle(a, b, v4l{1, 3, 5, 7}); }
-  QV_AI static V lo(V r, V i) { return __builtin_shuffle(r, i, v4l{0, 4, 1, 5}); }
-  QV_AI static V hi(V r, V i) { return __builtin_shuffle(r, i, v4l{2, 6, 3, 7}); }
-  QV_AI static V rev(V a) { return __builtin_shuffle(a, v4l{3, 2, 1, 0}); }
-};
-template <> struct LaneOps<v2d, 2> {
-  using V = v2d;
-  QV_AI static V re(V a, V b) { return __builtin_shuffle(a, b, v2l{0, 2}); }
-  QV_AI static V im(V a, V b) { return __builtin_shuffle(a, b, v2l{1, 3}); }
-  QV_AI static V lo(V r, V i) { return __builtin_shuffle(r, i, v2l{0, 2}); }
-  QV_AI static V hi(V r, V i) { return __builtin_shuffle(r, i, v2l{1, 3}); }
-  QV_AI static V rev(V a) { return __builtin_shuffle(a, v2l{1, 0}); }
-};
-
 // Split (Inverse = false) or merge (Inverse = true) step for k = 0 .. N/4 in increasing k,
 // angle k*a*scale. Step k reads and writes only slots k and M-k, so the steps for
 // 1 <= k < N/4 are independent and run LN at a time, the operations of rfft_split or
@@ -1034,10 +930,8 @@ template <> struct LaneOps<v2d, 2> {
 // k = N/4 (which writes one slot twice) go through the scalar step.
 template <class T, class I, bool Inverse>
 QV_AI void split_merge_all(T* x, int N, double a, double scale) noexcept {
-  using L = Lanes<T, I>;
-  using V = typename L::V;
-  constexpr int LN = L::n;
-  using O = LaneOps<V, LN>;
+  using V = Vec<T, I>;
+  constexpr int LN = Lanes<V>::n;
   const int M = N / 2, last = N / 4;
   constexpr int TB = kTwBlock<T>;
   alignas(64) T co[TB], si[TB];
@@ -1061,8 +955,8 @@ QV_AI void split_merge_all(T* x, int N, double a, double scale) noexcept {
       T* zm = x + 2 * static_cast<std::ptrdiff_t>(M - k - LN + 1);  // slots M-k-LN+1 .. M-k
       const V d0 = loadu<V>(zk), d1 = loadu<V>(zk + LN);
       const V m0 = loadu<V>(zm), m1 = loadu<V>(zm + LN);
-      const V dr = O::re(d0, d1), di = O::im(d0, d1);
-      const V ar = O::rev(O::re(m0, m1)), ai = -O::rev(O::im(m0, m1));
+      const V dr = even_lanes(d0, d1), di = odd_lanes(d0, d1);
+      const V ar = reverse(even_lanes(m0, m1)), ai = -reverse(odd_lanes(m0, m1));
       const V c = loadu<V>(co + i), s = loadu<V>(si + i);
       const V one = V{} + T(1);
       V br, bi, cr, ci;
@@ -1080,11 +974,11 @@ QV_AI void split_merge_all(T* x, int N, double a, double scale) noexcept {
         const V half = V{} + T(0.5);
         kr = pr * half, ki = pi * half, mr = qr * half, mi = -(qi * half);
       }
-      storeu(zk, O::lo(kr, ki));
-      storeu(zk + LN, O::hi(kr, ki));
-      const V rmr = O::rev(mr), rmi = O::rev(mi);
-      storeu(zm, O::lo(rmr, rmi));
-      storeu(zm + LN, O::hi(rmr, rmi));
+      storeu(zk, interleave_lo(kr, ki));
+      storeu(zk + LN, interleave_hi(kr, ki));
+      const V rmr = reverse(mr), rmi = reverse(mi);
+      storeu(zm, interleave_lo(rmr, rmi));
+      storeu(zm + LN, interleave_hi(rmr, rmi));
     }
     for (; i < n; ++i) scalar(k0 + i, co[i], si[i]);
   }
@@ -1116,19 +1010,18 @@ template <class T> inline void rfft_narrow(T* x, int N, double a, double scale) 
 template <class T> inline void ifft_narrow(T* x, int N, double a, double scale) noexcept {
   ifft_impl<T, Narrow>(x, N, a, scale);
 }
-#if defined(QV_FFT_X86_DISPATCH)
-template <class T> QV_TARGET_AVX2 inline void fft_wide(T* x, int N, int isign) noexcept {
+#if defined(QV_SIMD_WIDE)
+template <class T> QV_TARGET_WIDE inline void fft_wide(T* x, int N, int isign) noexcept {
   fft_impl<T, Wide>(x, N, isign);
 }
 template <class T>
-QV_TARGET_AVX2 inline void rfft_wide(T* x, int N, double a, double scale) noexcept {
+QV_TARGET_WIDE inline void rfft_wide(T* x, int N, double a, double scale) noexcept {
   rfft_impl<T, Wide>(x, N, a, scale);
 }
 template <class T>
-QV_TARGET_AVX2 inline void ifft_wide(T* x, int N, double a, double scale) noexcept {
+QV_TARGET_WIDE inline void ifft_wide(T* x, int N, double a, double scale) noexcept {
   ifft_impl<T, Wide>(x, N, a, scale);
 }
-inline bool have_avx2() noexcept { return __builtin_cpu_supports("avx2"); }
 #endif
 
 }  // namespace qv::detail::simd
@@ -1137,28 +1030,25 @@ namespace qv::detail {
 
 // qvfft/qvdfft: the straightforward order's results, fast.
 template <class T> inline void fft_fast(T* x, int N, int isign) noexcept {
-#if defined(QV_FFT_X86_DISPATCH)
-  if (simd::have_avx2()) return simd::fft_wide(x, N, isign);
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) return simd::fft_wide(x, N, isign);
 #endif
   simd::fft_narrow(x, N, isign);
 }
 
 // qvrfft/qvdrft and qvifft/qvdift, the split/merge angle being k*a*scale.
 template <class T> inline void rfft_fast(T* x, int N, double a, double scale) noexcept {
-#if defined(QV_FFT_X86_DISPATCH)
-  if (simd::have_avx2()) return simd::rfft_wide(x, N, a, scale);
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) return simd::rfft_wide(x, N, a, scale);
 #endif
   simd::rfft_narrow(x, N, a, scale);
 }
 template <class T> inline void ifft_fast(T* x, int N, double a, double scale) noexcept {
-#if defined(QV_FFT_X86_DISPATCH)
-  if (simd::have_avx2()) return simd::ifft_wide(x, N, a, scale);
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) return simd::ifft_wide(x, N, a, scale);
 #endif
   simd::ifft_narrow(x, N, a, scale);
 }
 
 }  // namespace qv::detail
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif

@@ -23,40 +23,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "simd.hpp"
+#include "simd/shuffles.hpp"
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace qv::detail::simd {
-
-// Register sets: 16-byte vectors (SSE2 baseline, or any target) and 32-byte vectors
-// (functions compiled for AVX2).
-struct Narrow {
-  using D = v2d;  // doubles of the sine/cosine kernel
-  using DL = v2l;
-  using F = v4f;  // a vector of float complex values, interleaved
-  using FH = v2f; // as many floats as D has doubles
-  static constexpr int nd = 2;
-};
-struct Wide {
-  using D = v4d;
-  using DL = v4l;
-  using F = v8f;
-  using FH = v4f;
-  static constexpr int nd = 4;
-};
-
-QV_AI v2d iota(v2d) noexcept { return v2d{0.0, 1.0}; }
-QV_AI v4d iota(v4d) noexcept { return v4d{0.0, 1.0, 2.0, 3.0}; }
-
-// (c0 s0 c1 s1 ...) from c and s: the low and the high half of the interleaving.
-QV_AI v2d zip_lo(v2d c, v2d s) noexcept { return __builtin_shuffle(c, s, v2l{0, 2}); }
-QV_AI v2d zip_hi(v2d c, v2d s) noexcept { return __builtin_shuffle(c, s, v2l{1, 3}); }
-QV_AI v4d zip_lo(v4d c, v4d s) noexcept { return __builtin_shuffle(c, s, v4l{0, 4, 1, 5}); }
-QV_AI v4d zip_hi(v4d c, v4d s) noexcept { return __builtin_shuffle(c, s, v4l{2, 6, 3, 7}); }
 
 // The top 26 significant bits of a (so that k*hi is exact for k < 2^21) and the rest.
 QV_AI void split26(double a, double& hi, double& lo) noexcept {
@@ -201,7 +171,7 @@ QV_AI void cis_lanes_f(D kv, double step, double sign, D& c, D& s) noexcept {
 template <class T, class I>
 QV_AI void store_pairs(T* out, typename I::D c, typename I::D s) noexcept {
   using D = typename I::D;
-  const D lo = zip_lo(c, s), hi = zip_hi(c, s);
+  const D lo = interleave_lo(c, s), hi = interleave_hi(c, s);
   if constexpr (sizeof(T) == sizeof(double)) {
     storeu(out, lo);
     storeu(out + I::nd, hi);
@@ -415,6 +385,3 @@ inline void cis_exact(int k, double a, double scale, double sign, T& c, T& s) no
 
 }  // namespace qv::detail
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif

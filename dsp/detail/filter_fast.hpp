@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "simd.hpp"
+#include "simd/dispatch.hpp"
 
 namespace qv::detail {
 
@@ -21,15 +21,14 @@ constexpr int kFilterBlock = 1024;       // outputs formed per block (a stack bu
 constexpr int kFilterWindow = 3072;      // qvfilt's stack window: past and block inputs
 
 using fv4 = simd::v4f;
-#if defined(__x86_64__) || defined(__i386__)
-#define QV_FILTER_X86 1
+#if defined(QV_SIMD_WIDE)
 using fv8 = simd::v8f;
 #endif
 
 // The input sequence seen by a block: in(m) = cur[m] for m >= 0 and hist[nb + m] for
 // -nb <= m < 0, hist holding the nb inputs before cur[0] in time order.
 template <class V, int Lanes>
-[[gnu::always_inline]] inline void fir_fetch(const float* cur, const float* hist, int nb, int m0,
+QV_AI void fir_fetch(const float* cur, const float* hist, int nb, int m0,
                                              V& v) noexcept {
   if (m0 >= 0) {
     std::memcpy(&v, cur + m0, sizeof v);
@@ -45,7 +44,7 @@ template <class V, int Lanes>
 
 // Numerator sums of the G*Lanes outputs at offsets i .. i+G*Lanes-1 into out[0..).
 template <class V, int Lanes, int G>
-[[gnu::always_inline]] inline void fir_tile(const float* b, int nb, const float* cur,
+QV_AI void fir_tile(const float* b, int nb, const float* cur,
                                             const float* hist, int i, float* out) noexcept {
   V acc[G];
   #pragma GCC unroll 16
@@ -89,7 +88,7 @@ template <class V, int Lanes, int G>
 
 // Numerator sums of the n outputs at offsets i0 .. i0+n-1 into out[0..n).
 template <class V, int Lanes, int G>
-[[gnu::always_inline]] inline void fir_range(const float* b, int nb, const float* cur,
+QV_AI void fir_range(const float* b, int nb, const float* cur,
                                              const float* hist, int i0, int n,
                                              float* out) noexcept {
   const int end = i0 + n;
@@ -108,20 +107,20 @@ inline void fir_block_base(const float* b, int nb, const float* cur, const float
   fir_range<fv4, 4, 8>(b, nb, cur, hist, i0, n, out);
 }
 
-#ifdef QV_FILTER_X86
-__attribute__((target("avx2"))) inline void fir_block_avx2(const float* b, int nb,
-                                                           const float* cur, const float* hist,
-                                                           int i0, int n, float* out) noexcept {
+#if defined(QV_SIMD_WIDE)
+QV_TARGET_WIDE inline void fir_block_wide(const float* b, int nb, const float* cur,
+                                          const float* hist, int i0, int n,
+                                          float* out) noexcept {
   fir_range<fv8, 8, 8>(b, nb, cur, hist, i0, n, out);
 }
 #endif
 
-// Numerator sums for outputs i0 .. i0+n-1 (nb >= 0), with AVX2 when the processor has it.
+// Numerator sums for outputs i0 .. i0+n-1 (nb >= 0), in 32-byte vectors where chosen.
 inline void fir_block(const float* b, int nb, const float* cur, const float* hist, int i0, int n,
                       float* out) noexcept {
-#ifdef QV_FILTER_X86
-  if (__builtin_cpu_supports("avx2")) {
-    fir_block_avx2(b, nb, cur, hist, i0, n, out);
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) {
+    fir_block_wide(b, nb, cur, hist, i0, n, out);
     return;
   }
 #endif

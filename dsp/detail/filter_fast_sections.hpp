@@ -25,7 +25,7 @@ struct SectionRegs {
   float p[L];  // p[j-1] = px(j)
   float q[L];  // q[j-1] = py(j)
 
-  [[gnu::always_inline]] void load(const float* bs, const float* as, const float* pxs,
+  QV_AI void load(const float* bs, const float* as, const float* pxs,
                                    const float* pys) noexcept {
     #pragma GCC unroll 16
     for (int j = 0; j <= L; ++j) b[j] = bs[j];
@@ -36,7 +36,7 @@ struct SectionRegs {
       q[j] = pys[j];
     }
   }
-  [[gnu::always_inline]] void store(float* pxs, float* pys) const noexcept {
+  QV_AI void store(float* pxs, float* pys) const noexcept {
     #pragma GCC unroll 16
     for (int j = 0; j < L; ++j) {
       pxs[j + 1] = p[j];
@@ -44,13 +44,13 @@ struct SectionRegs {
     }
   }
   // The section's output for input u, state not yet advanced.
-  [[gnu::always_inline]] float output(float u) const noexcept {
+  QV_AI float output(float u) const noexcept {
     float v = b[0] * u;
     #pragma GCC unroll 16
     for (int j = 1; j <= L; ++j) v = v + (b[j] * p[j - 1] - a[j - 1] * q[j - 1]);
     return v;
   }
-  [[gnu::always_inline]] void advance(float u, float v) noexcept {
+  QV_AI void advance(float u, float v) noexcept {
     #pragma GCC unroll 16
     for (int j = L - 1; j >= 1; --j) {
       p[j] = p[j - 1];

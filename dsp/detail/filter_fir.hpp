@@ -9,13 +9,12 @@
 
 namespace qv::detail {
 
-// Fills the taps of a linear-phase design of order L >= 1 for band type iband (1 lowpass,
+// Fills the taps of a linear-phase design of order 1 <= L < INT_MAX for band type iband (1 lowpass,
 // 2 highpass, 3 bandpass, 4 bandstop), band edges f1 and f2 in cycles per sample, window
 // iwindo. Taps k and L-k get the same value, so the result is exactly symmetric. For even L
 // the centre tap is the limit of the ideal response at t = 0 and is not windowed.
 inline void fir_window_taps(int L, int iband, float f1, float f2, int iwindo, float* b) noexcept {
   const float pi = pi_f();
-  const float c = static_cast<float>(L) / 2.0f;
   const bool even = (L % 2) == 0;
   const int last = even ? L / 2 - 1 : L / 2;
   const float w1 = 2.0f * pi * f1;
@@ -33,7 +32,9 @@ inline void fir_window_taps(int L, int iband, float f1, float f2, int iwindo, fl
   }
 
   for (int k = 0; k <= last; ++k) {
-    const float t = static_cast<float>(k) - c;  // never 0: the centre is excluded above
+    // t = k - L/2 formed exactly as the integer 2k - L (64 bits), then halved: float(k)
+    // minus float(L)/2 rounds to 0 next to the centre once L passes 2^24.
+    const float t = static_cast<float>(2 * static_cast<long long>(k) - L) * 0.5f;  // never 0
     const float pit = pi * t;
     float h = 0.0f;
     switch (iband) {

@@ -8,12 +8,12 @@
 namespace qv::detail {
 
 // Section index k of an order-n prototype: 1 <= k <= (n+1)/2 (no k passes for n <= 0).
-inline bool section_index_ok(int n, int k) { return k >= 1 && k <= (n + 1) / 2; }
+// (n+1)/2 is formed as n/2 + n%2, which does not overflow at n = INT_MAX.
+inline bool section_index_ok(int n, int k) { return n >= 1 && k >= 1 && k <= n / 2 + n % 2; }
 
-// The first-order section of the real pole: n odd and k = (n+1)/2.
-inline bool is_real_pole(int n, int k) {
-  return static_cast<float>(k) - static_cast<float>(n + 1) / 2.0f == 0.0f;
-}
+// The first-order section of the real pole: n odd and k = (n+1)/2, tested on the integers
+// (in floats, k - (n+1)/2 rounds to 0 for the last pair of an even order beyond 2^24).
+inline bool is_real_pole(int n, int k) { return n % 2 != 0 && k == n / 2 + 1; }
 
 // The section's arrays c(0..L), d(0..L) must hold its order: 1 for the real pole, else 2.
 inline bool section_fits(int n, int k, int L) { return L >= (is_real_pole(n, k) ? 1 : 2); }
@@ -27,7 +27,9 @@ struct PolePair {
 };
 
 inline PolePair chebyshev_pole(int n, int k, float g) {
-  const float theta = static_cast<float>(2 * k - 1) * pi_f() / static_cast<float>(2 * n);
+  // 2k - 1 and 2n in 64 bits: 2n overflows an int beyond n = 2^30.
+  const float theta = static_cast<float>(2 * static_cast<long long>(k) - 1) * pi_f() /
+                      static_cast<float>(2 * static_cast<long long>(n));
   PolePair p;
   p.sigma = 0.5f * (1.0f / g - g) * std::sin(theta);
   p.omega = 0.5f * (1.0f / g + g) * std::cos(theta);

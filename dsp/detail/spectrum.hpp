@@ -16,18 +16,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "simd.hpp"
+#include "simd/dispatch.hpp"
+#include "simd/shuffles.hpp"
 #include "window_fast.hpp"
-
-#if defined(__GNUC__) && !defined(__clang__)
-#define QV_BINS_VEC 1
-#define QV_BINS_AI inline __attribute__((always_inline))
-#if defined(__x86_64__) || defined(__i386__)
-#define QV_BINS_X86 1
-#endif
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace qv::detail {
 
@@ -152,139 +143,71 @@ inline void cross_add_tail(T* s, const T* z, int len, int from, int M, T d) noex
   }
 }
 
-#if defined(QV_BINS_VEC)
-using simd::v2d;
-using simd::v2f;
-using simd::v2l;
-using simd::v4d;
-using simd::v4f;
-using simd::v4i;
-using simd::v4l;
-using simd::v8f;
-using simd::v8i;
+using simd::from_half_order;
+using simd::Lanes;
+using simd::loadu;
+using simd::storeu;
+using simd::Vec;
 
-// Lane shuffles on interleaved (re, im) pairs. split_re(a, b) and split_im(a, b) take
-// the parts of the L pairs held in a then b. For 16-byte vectors the parts come in bin
-// order; for 32-byte ones the split stays within each 16-byte half (no lane crossing),
-// which leaves the bins in the order P = 0 1 4 5 2 3 6 7 (floats) or 0 2 1 3 (doubles).
-// in_order undoes P, merge_lo/merge_hi interleave two part vectors held in order P back
-// into ascending pairs, zip_lo/zip_hi interleave two vectors held in ascending order, and
-// rev reverses the lanes. Reversing a split of the L pairs that mirror a block (bins
-// loaded in ascending order) gives, in every lane, the mirror of that lane's bin of the
-// split block, in either order.
-QV_BINS_AI v4f split_re(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{0, 2, 4, 6}); }
-QV_BINS_AI v4f split_im(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{1, 3, 5, 7}); }
-QV_BINS_AI v4f in_order(v4f a) noexcept { return a; }
-QV_BINS_AI v4f zip_lo(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{0, 4, 1, 5}); }
-QV_BINS_AI v4f zip_hi(v4f a, v4f b) noexcept { return __builtin_shuffle(a, b, v4i{2, 6, 3, 7}); }
-QV_BINS_AI v4f merge_lo(v4f a, v4f b) noexcept { return zip_lo(a, b); }
-QV_BINS_AI v4f merge_hi(v4f a, v4f b) noexcept { return zip_hi(a, b); }
-QV_BINS_AI v4f rev(v4f a) noexcept { return __builtin_shuffle(a, v4i{3, 2, 1, 0}); }
-
-QV_BINS_AI v2d split_re(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{0, 2}); }
-QV_BINS_AI v2d split_im(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{1, 3}); }
-QV_BINS_AI v2d in_order(v2d a) noexcept { return a; }
-QV_BINS_AI v2d zip_lo(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{0, 2}); }
-QV_BINS_AI v2d zip_hi(v2d a, v2d b) noexcept { return __builtin_shuffle(a, b, v2l{1, 3}); }
-QV_BINS_AI v2d merge_lo(v2d a, v2d b) noexcept { return zip_lo(a, b); }
-QV_BINS_AI v2d merge_hi(v2d a, v2d b) noexcept { return zip_hi(a, b); }
-QV_BINS_AI v2d rev(v2d a) noexcept { return __builtin_shuffle(a, v2l{1, 0}); }
-
-QV_BINS_AI v8f split_re(v8f a, v8f b) noexcept {
-  return __builtin_shuffle(a, b, v8i{0, 2, 8, 10, 4, 6, 12, 14});
-}
-QV_BINS_AI v8f split_im(v8f a, v8f b) noexcept {
-  return __builtin_shuffle(a, b, v8i{1, 3, 9, 11, 5, 7, 13, 15});
-}
-QV_BINS_AI v8f in_order(v8f a) noexcept { return __builtin_shuffle(a, v8i{0, 1, 4, 5, 2, 3, 6, 7}); }
-QV_BINS_AI v8f merge_lo(v8f a, v8f b) noexcept {
-  return __builtin_shuffle(a, b, v8i{0, 8, 1, 9, 4, 12, 5, 13});
-}
-QV_BINS_AI v8f merge_hi(v8f a, v8f b) noexcept {
-  return __builtin_shuffle(a, b, v8i{2, 10, 3, 11, 6, 14, 7, 15});
-}
-QV_BINS_AI v8f zip_lo(v8f a, v8f b) noexcept {
-  return __builtin_shuffle(merge_lo(a, b), merge_hi(a, b), v8i{0, 1, 2, 3, 8, 9, 10, 11});
-}
-QV_BINS_AI v8f zip_hi(v8f a, v8f b) noexcept {
-  return __builtin_shuffle(merge_lo(a, b), merge_hi(a, b), v8i{4, 5, 6, 7, 12, 13, 14, 15});
-}
-QV_BINS_AI v8f rev(v8f a) noexcept { return __builtin_shuffle(a, v8i{7, 6, 5, 4, 3, 2, 1, 0}); }
-
-QV_BINS_AI v4d split_re(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{0, 4, 2, 6}); }
-QV_BINS_AI v4d split_im(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{1, 5, 3, 7}); }
-QV_BINS_AI v4d in_order(v4d a) noexcept { return __builtin_shuffle(a, v4l{0, 2, 1, 3}); }
-QV_BINS_AI v4d merge_lo(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{0, 4, 2, 6}); }
-QV_BINS_AI v4d merge_hi(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{1, 5, 3, 7}); }
-QV_BINS_AI v4d zip_lo(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{0, 4, 1, 5}); }
-QV_BINS_AI v4d zip_hi(v4d a, v4d b) noexcept { return __builtin_shuffle(a, b, v4l{2, 6, 3, 7}); }
-QV_BINS_AI v4d rev(v4d a) noexcept { return __builtin_shuffle(a, v4l{3, 2, 1, 0}); }
+// The bins' shuffles: for 32-byte vectors the split of interleaved pairs into parts stays
+// within each 16-byte half, leaving the bins in the order the layer's from_half_order
+// undoes; reversing a split of the L pairs that mirror a block (bins loaded in ascending
+// order) gives, in every lane, the mirror of that lane's bin of the split block, in either
+// order.
+template <class V> QV_AI V split_re(V a, V b) noexcept { return simd::even_lanes_by_half(a, b); }
+template <class V> QV_AI V split_im(V a, V b) noexcept { return simd::odd_lanes_by_half(a, b); }
 
 // (re*re + im*im) of the L bins held as pairs in a then b, in ascending bin order: the
 // squares of both parts, then the two parts added.
-template <class V> QV_BINS_AI V norms(V a, V b) noexcept {
+template <class V> QV_AI V norms(V a, V b) noexcept {
   const V a2 = a * a, b2 = b * b;
-  return in_order(split_re(a2, b2) + split_im(a2, b2));
+  return from_half_order(split_re(a2, b2) + split_im(a2, b2));
 }
-
-// Element type, lane count and the matching vectors of floats (weights) and ints.
-template <class V> struct lanes;
-template <> struct lanes<v4f> { typedef float T; typedef v4f F; typedef v4i I; enum { L = 4 }; };
-template <> struct lanes<v8f> { typedef float T; typedef v8f F; typedef v8i I; enum { L = 8 }; };
-template <> struct lanes<v2d> { typedef double T; typedef v2f F; enum { L = 2 }; };
-template <> struct lanes<v4d> { typedef double T; typedef v4f F; enum { L = 4 }; };
-
-template <class V, class E> QV_BINS_AI V load(const E* p) noexcept {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class V, class E> QV_BINS_AI void store(E* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
 
 // Weights wt(i .. i+L-1) widened to the element type.
-template <class V> QV_BINS_AI V weights(const float* wt, int i) noexcept {
-  return __builtin_convertvector((load<typename lanes<V>::F>(wt + i)), V);
+template <class V> QV_AI V weights(const float* wt, int i) noexcept {
+  return __builtin_convertvector((loadu<typename Lanes<V>::floats>(wt + i)), V);
 }
 
 // Samples seg(i .. i+L-1) converted to the element type (ints rounded as a cast does).
-template <class V> QV_BINS_AI V samples(const typename lanes<V>::T* seg, int i) noexcept {
-  return load<V>(seg + i);
+template <class V> QV_AI V samples(const typename Lanes<V>::elem* seg, int i) noexcept {
+  return loadu<V>(seg + i);
 }
-template <class V> QV_BINS_AI V samples(const int* seg, int i) noexcept {
-  return __builtin_convertvector((load<typename lanes<V>::I>(seg + i)), V);
+template <class V> QV_AI V samples(const int* seg, int i) noexcept {
+  return __builtin_convertvector((loadu<typename Lanes<V>::ints>(seg + i)), V);
 }
 
 template <class V, class In>
-QV_BINS_AI void window_copy_v(const In* seg, const float* wt, typename lanes<V>::T* w,
+QV_AI void window_copy_v(const In* seg, const float* wt, typename Lanes<V>::elem* w,
                               int n) noexcept {
-  constexpr int L = lanes<V>::L;
+  constexpr int L = Lanes<V>::n;
   int i = 0;
-  for (; i + L <= n; i += L) store(w + i, samples<V>(seg, i) * weights<V>(wt, i));
+  for (; i + L <= n; i += L) storeu(w + i, samples<V>(seg, i) * weights<V>(wt, i));
   window_copy_tail(seg, wt, w, i, n);
 }
 
 template <class V>
-QV_BINS_AI void power_add_v(typename lanes<V>::T* y, const typename lanes<V>::T* w, int bins,
-                            typename lanes<V>::T d) noexcept {
-  constexpr int L = lanes<V>::L;
+QV_AI void power_add_v(typename Lanes<V>::elem* y, const typename Lanes<V>::elem* w, int bins,
+                            typename Lanes<V>::elem d) noexcept {
+  constexpr int L = Lanes<V>::n;
   int k = 0;
   for (; k + L <= bins; k += L) {
-    const V a = load<V>(w + 2 * k), b = load<V>(w + 2 * k + L);
-    store(y + k, load<V>(y + k) + norms(a, b) / d);
+    const V a = loadu<V>(w + 2 * k), b = loadu<V>(w + 2 * k + L);
+    storeu(y + k, loadu<V>(y + k) + norms(a, b) / d);
   }
   power_add_tail(y, w, k, bins, d);
 }
 
 template <class V>
-QV_BINS_AI void cross_pack_v(const typename lanes<V>::T* x, const typename lanes<V>::T* y,
-                             const float* wt, typename lanes<V>::T* z, int n) noexcept {
-  constexpr int L = lanes<V>::L;
+QV_AI void cross_pack_v(const typename Lanes<V>::elem* x, const typename Lanes<V>::elem* y,
+                             const float* wt, typename Lanes<V>::elem* z, int n) noexcept {
+  constexpr int L = Lanes<V>::n;
   int i = 0;
   for (; i + L <= n; i += L) {
     const V v = weights<V>(wt, i);
-    const V xv = load<V>(x + i) * v, yv = load<V>(y + i) * v;
-    store(z + 2 * i, zip_lo(xv, yv));
-    store(z + 2 * i + L, zip_hi(xv, yv));
+    const V xv = loadu<V>(x + i) * v, yv = loadu<V>(y + i) * v;
+    storeu(z + 2 * i, simd::interleave_lo(xv, yv));
+    storeu(z + 2 * i + L, simd::interleave_hi(xv, yv));
   }
   cross_pack_tail(x, y, wt, z, i, n);
 }
@@ -293,18 +216,18 @@ QV_BINS_AI void cross_pack_v(const typename lanes<V>::T* x, const typename lanes
 // ascending order, split and reversed; every lane then pairs a bin with its mirror.
 // Halving is multiplying by 0.5: the same rounding.
 template <class V>
-QV_BINS_AI void cross_add_v(typename lanes<V>::T* s, const typename lanes<V>::T* z, int len,
-                            int M, typename lanes<V>::T d) noexcept {
-  typedef typename lanes<V>::T T;
-  constexpr int L = lanes<V>::L;
+QV_AI void cross_add_v(typename Lanes<V>::elem* s, const typename Lanes<V>::elem* z, int len,
+                            int M, typename Lanes<V>::elem d) noexcept {
+  typedef typename Lanes<V>::elem T;
+  constexpr int L = Lanes<V>::n;
   const T half = T(0.5);
   int k = 1;
   for (; k + L - 1 <= M; k += L) {
-    const V a0 = load<V>(z + 2 * k), a1 = load<V>(z + 2 * k + L);
+    const V a0 = loadu<V>(z + 2 * k), a1 = loadu<V>(z + 2 * k + L);
     const T* m = z + 2 * (len - k - L + 1);
-    const V b0 = load<V>(m), b1 = load<V>(m + L);
+    const V b0 = loadu<V>(m), b1 = loadu<V>(m + L);
     const V ar = split_re(a0, a1), ai = split_im(a0, a1);
-    const V br = rev(split_re(b0, b1)), bi = rev(split_im(b0, b1));
+    const V br = simd::reverse(split_re(b0, b1)), bi = simd::reverse(split_im(b0, b1));
     const V pr = ar + br, pi = ai + bi;
     const V qr = ar - br, qi = ai - bi;
     const V xr = pr * half, xi = qi * half;
@@ -312,85 +235,60 @@ QV_BINS_AI void cross_add_v(typename lanes<V>::T* s, const typename lanes<V>::T*
     const V cr = xr * yr + xi * yi;
     const V ci = xr * yi - xi * yr;
     const V er = cr / d, ei = ci / d;
-    store(s + 2 * k, load<V>(s + 2 * k) + merge_lo(er, ei));
-    store(s + 2 * k + L, load<V>(s + 2 * k + L) + merge_hi(er, ei));
+    storeu(s + 2 * k, loadu<V>(s + 2 * k) + simd::interleave_by_half_lo(er, ei));
+    storeu(s + 2 * k + L, loadu<V>(s + 2 * k + L) + simd::interleave_by_half_hi(er, ei));
   }
   cross_add_tail(s, z, len, k, M, d);
 }
 
-template <class T> struct wide;
-template <> struct wide<float> { typedef v4f base; typedef v8f avx; };
-template <> struct wide<double> { typedef v2d base; typedef v4d avx; };
-
-#if defined(QV_BINS_X86)
-inline bool have_avx2() noexcept { return __builtin_cpu_supports("avx2"); }
-
+#if defined(QV_SIMD_WIDE)
 template <class In, class T>
-__attribute__((target("avx2"))) void window_copy_avx2(const In* seg, const float* wt, T* w,
-                                                      int n) noexcept {
-  window_copy_v<typename wide<T>::avx>(seg, wt, w, n);
+QV_TARGET_WIDE void window_copy_wide(const In* seg, const float* wt, T* w, int n) noexcept {
+  window_copy_v<Vec<T, simd::Wide>>(seg, wt, w, n);
 }
 template <class T>
-__attribute__((target("avx2"))) void power_add_avx2(T* y, const T* w, int bins, T d) noexcept {
-  power_add_v<typename wide<T>::avx>(y, w, bins, d);
+QV_TARGET_WIDE void power_add_wide(T* y, const T* w, int bins, T d) noexcept {
+  power_add_v<Vec<T, simd::Wide>>(y, w, bins, d);
 }
 template <class T>
-__attribute__((target("avx2"))) void cross_pack_avx2(const T* x, const T* y, const float* wt,
-                                                     T* z, int n) noexcept {
-  cross_pack_v<typename wide<T>::avx>(x, y, wt, z, n);
+QV_TARGET_WIDE void cross_pack_wide(const T* x, const T* y, const float* wt, T* z,
+                                    int n) noexcept {
+  cross_pack_v<Vec<T, simd::Wide>>(x, y, wt, z, n);
 }
 template <class T>
-__attribute__((target("avx2"))) void cross_add_avx2(T* s, const T* z, int len, int M,
-                                                    T d) noexcept {
-  cross_add_v<typename wide<T>::avx>(s, z, len, M, d);
+QV_TARGET_WIDE void cross_add_wide(T* s, const T* z, int len, int M, T d) noexcept {
+  cross_add_v<Vec<T, simd::Wide>>(s, z, len, M, d);
 }
 #endif
-#endif  // QV_BINS_VEC
 
 template <class In, class T>
 inline void window_copy(const In* seg, const float* wt, T* w, int n) noexcept {
-#if defined(QV_BINS_VEC)
-#if defined(QV_BINS_X86)
-  if (have_avx2()) return window_copy_avx2(seg, wt, w, n);
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) return window_copy_wide(seg, wt, w, n);
 #endif
-  window_copy_v<typename wide<T>::base>(seg, wt, w, n);
-#else
-  window_copy_tail(seg, wt, w, 0, n);
-#endif
+  window_copy_v<Vec<T, simd::Narrow>>(seg, wt, w, n);
 }
 
 template <class T> inline void power_add(T* y, const T* w, int bins, T d) noexcept {
-#if defined(QV_BINS_VEC)
-#if defined(QV_BINS_X86)
-  if (have_avx2()) return power_add_avx2(y, w, bins, d);
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) return power_add_wide(y, w, bins, d);
 #endif
-  power_add_v<typename wide<T>::base>(y, w, bins, d);
-#else
-  power_add_tail(y, w, 0, bins, d);
-#endif
+  power_add_v<Vec<T, simd::Narrow>>(y, w, bins, d);
 }
 
 template <class T>
 inline void cross_pack(const T* x, const T* y, const float* wt, T* z, int n) noexcept {
-#if defined(QV_BINS_VEC)
-#if defined(QV_BINS_X86)
-  if (have_avx2()) return cross_pack_avx2(x, y, wt, z, n);
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) return cross_pack_wide(x, y, wt, z, n);
 #endif
-  cross_pack_v<typename wide<T>::base>(x, y, wt, z, n);
-#else
-  cross_pack_tail(x, y, wt, z, 0, n);
-#endif
+  cross_pack_v<Vec<T, simd::Narrow>>(x, y, wt, z, n);
 }
 
 template <class T> inline void cross_add(T* s, const T* z, int len, int M, T d) noexcept {
-#if defined(QV_BINS_VEC)
-#if defined(QV_BINS_X86)
-  if (have_avx2()) return cross_add_avx2(s, z, len, M, d);
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) return cross_add_wide(s, z, len, M, d);
 #endif
-  cross_add_v<typename wide<T>::base>(s, z, len, M, d);
-#else
-  cross_add_tail(s, z, len, 1, M, d);
-#endif
+  cross_add_v<Vec<T, simd::Narrow>>(s, z, len, M, d);
 }
 
 }  // namespace bins
@@ -499,6 +397,3 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
 
 }  // namespace qv::detail
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif

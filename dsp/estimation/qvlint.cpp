@@ -8,11 +8,15 @@ void qvlint(float* x, int N, int K, float ratio, int& Ni, int& ierror) noexcept 
   if (!(ratio > 0.0f && ratio < 1.0f)) return;  // NaN refused as well
 
   ierror = 2;
-  // Ni = trunc(K/ratio), saturated where the quotient leaves the int range.
+  // Ni = trunc(K/ratio), saturated where the quotient leaves the int range. A quotient
+  // of 2^31 or more is more output samples than any array of N+1 can hold, N = INT_MAX
+  // included, where the saturated Ni alone would pass the test.
   const float q = static_cast<float>(K) / ratio;
-  if (q >= 2147483648.0f)
+  if (q >= 2147483648.0f) {
     Ni = INT_MAX;
-  else if (q <= -2147483648.0f)
+    return;
+  }
+  if (q <= -2147483648.0f)
     Ni = INT_MIN;
   else
     Ni = static_cast<int>(q);

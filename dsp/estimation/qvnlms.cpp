@@ -1,6 +1,7 @@
 // qvnlms: normalised-LMS adaptive FIR filter, sample by sample, in place.
 #include <qvdsp/qv.hpp>
 
+#include <cfloat>
 #include <cmath>
 
 void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& sig, float alfa,
@@ -20,16 +21,26 @@ void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& s
     x[k] = 0.0f;
     for (int i = 0; i <= L; ++i) x[k] += b[i] * px[i];
     const float y = x[k];
-    if (std::fabs(y) > 1.0e10f) return;
+    // Products that overflow with opposite signs sum to NaN: that output is out of range too.
+    if (!(std::fabs(y) <= 1.0e10f)) return;
 
     const float e = d[k] - y;
     sig = (1.0f - alfa) * sig + alfa * (px[0] * px[0]);
+    // The estimate stays a positive float: over a long silent stretch the decay would
+    // round it to 0 (and the next call would refuse it), and an input beyond 1.8e19
+    // would square to infinity and stop the adaptation for good.
+    if (sig == 0.0f) sig = FLT_TRUE_MIN;
+    if (sig > FLT_MAX) sig = FLT_MAX;
     const float g = 2.0f * mu / (weights * sig);
-    // Over a long silent stretch sig decays until (L+1)*sig underflows and g becomes
-    // infinite; the inputs in the filter are then all zero and the update carries no
-    // information, so the weights are kept rather than turned into NaN.
-    if (std::isfinite(g)) {
-      const float ge = g * e;
+    // Over a long silent stretch (L+1)*sig underflows and g becomes infinite, or g stays
+    // just finite and g*e overflows; the inputs in the filter are then all but zero and
+    // the update carries no information. A step that would take any weight out of the
+    // floats is likewise no update. Such a sample keeps its weights rather than turn
+    // them into infinities and NaN.
+    const float ge = g * e;
+    bool finite = std::isfinite(ge);
+    for (int i = 0; finite && i <= L; ++i) finite = std::isfinite(b[i] + ge * px[i]);
+    if (finite) {
       for (int i = 0; i <= L; ++i) b[i] = b[i] + ge * px[i];
     }
     for (int i = L; i >= 1; --i) px[i] = px[i - 1];

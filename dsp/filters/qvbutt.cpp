@@ -20,7 +20,10 @@ void qvbutt(int n, int k, int L, float* c, float* d, int& ierror) noexcept {
     return;
   }
   // Poles exp(+-j*pi*(2k + n - 1)/(2n)): 1/(s^2 - 2cos(angle) s + 1).
-  const float angle = qv::detail::pi_f() * static_cast<float>(2 * k + n - 1) / static_cast<float>(2 * n);
+  // 2k + n - 1 and 2n in 64 bits: both overflow an int for orders beyond 2^30.
+  const long long kk = k, nn = n;
+  const float angle =
+      qv::detail::pi_f() * static_cast<float>(2 * kk + nn - 1) / static_cast<float>(2 * nn);
   d[1] = -2.0f * std::cos(angle);
   d[2] = 1.0f;
 }

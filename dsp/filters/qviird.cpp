@@ -2,6 +2,7 @@
 // Butterworth analog prototype of order 2*Ns, in lowpass, highpass, bandpass or bandstop form.
 #include <qvdsp/qv.hpp>
 
+#include <climits>
 #include <cmath>
 
 #include "detail/pi.hpp"
@@ -30,7 +31,8 @@ float selectivity(int iband, float f1, float f2, float f3, float f4) {
 void qviird(int ifilt, int iband, int Ns, int Ls, float f1, float f2, float f3, float f4, float dB,
             float* b, float* a, int& ierror) noexcept {
   ierror = 6;
-  if (Ns < 1 || ifilt < 1 || ifilt > 3 || iband < 1 || iband > 4) return;
+  // The prototype order n = 2*Ns must be an int as well.
+  if (Ns < 1 || Ns > INT_MAX / 2 || ifilt < 1 || ifilt > 3 || iband < 1 || iband > 4) return;
 
   ierror = 7;
   const float fa = (iband == 1 || iband == 4) ? f1 : f2;

@@ -55,7 +55,8 @@ class SixelPresenter final : public Presenter {
       w = std::max(1, static_cast<int>(std::floor(kWidth * s)));
       h = std::max(1, static_cast<int>(std::floor(kHeight * s)));
     }
-    out << "\033[?1049h\033[?25l\033[0m\033[H\033[2J" << encode_sixel(fit(fb, w, h), w, h) << std::flush;
+    // Drawn again, with the modes taken again, when the program continues after Ctrl-Z.
+    terminal::show("\033[?1049h\033[?25l\033[0m\033[H\033[2J" + encode_sixel(fit(fb, w, h), w, h));
     const bool entered = read_enter(in);
     terminal::give_back();
     return entered;

@@ -36,16 +36,50 @@ long long now_ms() {
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// What give_back needs, kept in plain static storage so that a signal handler can use it.
+// What give_back, suspend and resume need, kept in plain static storage so that a signal
+// handler can use it.
 struct Guard {
-  volatile std::sig_atomic_t active = 0;
+  volatile std::sig_atomic_t taken = 0;      // the terminal is ours
+  volatile std::sig_atomic_t suspended = 0;  // given back for a stop, to be taken again
   int in_fd = -1, out_fd = -1;
   bool has_modes = false;
-  termios modes{};
+  termios saved{};  // the modes to give back
+  termios ours{};   // the modes while the terminal is ours
   char leave[128] = {};
   std::size_t leave_len = 0;
+  const char* screen = nullptr;  // what draws the current screen again (shown's bytes)
+  std::size_t screen_len = 0;
 };
 Guard guard;
+std::string shown;
+
+// The signals whose handlers use the guard are held back while it changes, so that a
+// handler never sees it half made. While a screen is written only the stop and continue
+// signals are held: a fatal one still ends the program at once (its handler's leave
+// sequence also ends the picture).
+class SignalsHeld {
+ public:
+  explicit SignalsHeld(bool fatal_too = true) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTSTP, SIGCONT}) sigaddset(&set, sig);
+    if (fatal_too)
+      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// The terminal's modes and screen as they were, the guard kept (for suspend) or not.
+void leave_now() {
+  if (guard.leave_len > 0) write_all(guard.out_fd, guard.leave, guard.leave_len);
+  if (guard.has_modes) tcsetattr(guard.in_fd, TCSANOW, &guard.saved);
+}
 
 // A device status report, "ESC [ digits n", at the start of bytes?
 enum class Status { incomplete, other, report };
@@ -93,29 +127,73 @@ Reply parse_device_attributes(std::string_view bytes, std::size_t& consumed) {
   }
 }
 
-bool probe_sixel(int in_fd, int out_fd, int timeout_ms) {
-  termios saved;
-  if (tcgetattr(in_fd, &saved) != 0) return false;
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  take_over(in_fd, out_fd, "");
-  tcsetattr(in_fd, TCSANOW, &raw);
+namespace {
+
+// What the terminal sent back, or the user typed, at the start of bytes.
+enum class Found { typed, incomplete, no_sixel, sixel, status };
+
+Found found_at(std::string_view bytes, std::size_t& consumed) {
+  consumed = 1;
+  if (bytes.empty() || bytes[0] != '\033') return Found::typed;
+  std::size_t used = 0;
+  const Reply a = parse_device_attributes(bytes, used);
+  if (a == Reply::sixel || a == Reply::no_sixel) {
+    consumed = used;
+    return a == Reply::sixel ? Found::sixel : Found::no_sixel;
+  }
+  const Status st = parse_status(bytes, used);
+  if (st == Status::report) {
+    consumed = used;
+    return Found::status;
+  }
+  if (a == Reply::incomplete || st == Status::incomplete) return Found::incomplete;
+  return Found::typed;
+}
+
+// A key typed while the terminal was asked, added to what the dialogue will read. The
+// terminal was not editing lines then: its erase and kill characters are applied here,
+// as the terminal would have.
+void keep_typed(std::string& typed, char c, const termios& modes) {
+  const auto u = static_cast<cc_t>(c);
+  if ((modes.c_lflag & ICANON) && u != _POSIX_VDISABLE) {
+    if (u == modes.c_cc[VERASE]) {
+      // One character back within the line (a UTF-8 character with its continuation bytes).
+      while (!typed.empty() && (static_cast<unsigned char>(typed.back()) & 0xC0) == 0x80) typed.pop_back();
+      if (!typed.empty() && typed.back() != '\n') typed.pop_back();
+      return;
+    }
+    if (u == modes.c_cc[VKILL]) {
+      while (!typed.empty() && typed.back() != '\n') typed.pop_back();
+      return;
+    }
+  }
+  typed += c;
+}
+
+}  // namespace
+
+bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover) {
+  Leftover unused;
+  Leftover& left = leftover ? *leftover : unused;
+  left = Leftover{};
+  termios modes;
+  if (tcgetattr(in_fd, &modes) != 0) return false;
+  take_over(in_fd, out_fd, "", true);
 
   // The device status request after the attributes request is answered by every
   // terminal that answers at all, and in order: once its reply is in, the attributes
-  // reply (if any) is in too, and nothing more is on its way.
+  // reply (if any) is in too, and nothing more is on its way. Everything else read
+  // meanwhile was typed by the user and is kept for the dialogue.
   static const char query[] = "\033[c\033[5n";
   bool sixel = false, have_attributes = false, have_status = false;
   if (write_all(out_fd, query, sizeof query - 1)) {
-    std::string got;
+    std::string got;  // read but not yet sorted: the start of a reply, perhaps
     const long long start = now_ms();
     long long deadline = start + timeout_ms;
     bool extended = false;
     while (!have_status) {
-      long long left = deadline - now_ms();
-      if (left <= 0) {
+      long long left_ms = deadline - now_ms();
+      if (left_ms <= 0) {
         // A reply under way is read to its end, within a short grace.
         if (!got.empty() && !extended) {
           extended = true;
@@ -125,44 +203,25 @@ bool probe_sixel(int in_fd, int out_fd, int timeout_ms) {
         break;
       }
       pollfd p{in_fd, POLLIN, 0};
-      const int r = ::poll(&p, 1, static_cast<int>(left));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) continue;
+      const int r = ::poll(&p, 1, static_cast<int>(left_ms));
+      if (r <= 0) continue;  // time-out, or a signal (Ctrl-Z and back)
       char buf[256];
       const ssize_t n = ::read(in_fd, buf, sizeof buf);
       if (n <= 0) {
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         break;
       }
       got.append(buf, static_cast<std::size_t>(n));
-      // Scan for the two replies; bytes of anything else are dropped.
       std::size_t pos = 0;
       while (pos < got.size()) {
-        const std::size_t esc = got.find('\033', pos);
-        if (esc == std::string::npos) {
-          pos = got.size();
-          break;
-        }
         std::size_t used = 0;
-        const std::string_view rest = std::string_view(got).substr(esc);
-        const Reply a = parse_device_attributes(rest, used);
-        if (a == Reply::sixel || a == Reply::no_sixel) {
-          have_attributes = true;
-          sixel = sixel || a == Reply::sixel;
-          pos = esc + used;
-          continue;
-        }
-        const Status s = parse_status(rest, used);
-        if (s == Status::report) {
-          have_status = true;
-          pos = esc + used;
-          continue;
-        }
-        if (a == Reply::incomplete || s == Status::incomplete) {
-          pos = esc;  // wait for the rest of it
-          break;
-        }
-        pos = esc + 1;
+        const Found f = found_at(std::string_view(got).substr(pos), used);
+        if (f == Found::incomplete) break;  // wait for the rest of it
+        if (f == Found::typed) keep_typed(left.typed, got[pos], modes);
+        if (f == Found::sixel || f == Found::no_sixel) have_attributes = true;
+        if (f == Found::sixel) sixel = true;
+        if (f == Found::status) have_status = true;
+        pos += used;
       }
       got.erase(0, pos);
       // A terminal that answers the attributes but not the status request.
@@ -171,12 +230,26 @@ bool probe_sixel(int in_fd, int out_fd, int timeout_ms) {
         deadline = std::min(deadline, now_ms() + 100);
       }
     }
+    // What is left is the start of a reply cut off by the time-out: it goes.
   }
-  // Whatever is still pending (a reply that came in pieces, or late) goes.
-  if (!have_status) tcflush(in_fd, TCIFLUSH);
+  left.late_reply = !have_status;
   give_back();
-  tcsetattr(in_fd, TCSANOW, &saved);
   return sixel;
+}
+
+std::string drop_replies(std::string_view line, bool& expecting) {
+  std::string kept;
+  for (std::size_t pos = 0; pos < line.size();) {
+    std::size_t used = 1;
+    const Found f = expecting ? found_at(line.substr(pos), used) : Found::typed;
+    if (f == Found::typed || f == Found::incomplete) {
+      kept += line[pos];
+      used = 1;
+    }
+    if (f == Found::status) expecting = false;  // the last of the replies
+    pos += used;
+  }
+  return kept;
 }
 
 bool size_of(int fd, Size& size) {
@@ -189,26 +262,67 @@ bool size_of(int fd, Size& size) {
   return true;
 }
 
-void take_over(int in_fd, int out_fd, std::string_view leave_sequence) {
+void take_over(int in_fd, int out_fd, std::string_view leave_sequence, bool keys) {
+  const SignalsHeld held;
   give_back();
   guard.in_fd = in_fd;
   guard.out_fd = out_fd;
   guard.leave_len = std::min(leave_sequence.size(), sizeof guard.leave);
   std::memcpy(guard.leave, leave_sequence.data(), guard.leave_len);
-  guard.has_modes = tcgetattr(in_fd, &guard.modes) == 0;
-  guard.active = 1;
-  if (guard.has_modes) {
-    termios quiet = guard.modes;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // typed keys must not smear the picture
-    tcsetattr(in_fd, TCSANOW, &quiet);
+  guard.screen = nullptr;
+  guard.screen_len = 0;
+  guard.has_modes = tcgetattr(in_fd, &guard.saved) == 0;
+  guard.ours = guard.saved;
+  guard.ours.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // typed keys must not smear the picture
+  if (keys) {
+    guard.ours.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    guard.ours.c_cc[VMIN] = 0;
+    guard.ours.c_cc[VTIME] = 0;
   }
+  guard.suspended = 0;
+  guard.taken = 1;
+  if (guard.has_modes) tcsetattr(in_fd, TCSANOW, &guard.ours);
+}
+
+void show(std::string screen) {
+  const SignalsHeld held(false);
+  {
+    const SignalsHeld all;
+    shown = std::move(screen);
+    guard.screen = shown.data();
+    guard.screen_len = shown.size();
+  }
+  if (guard.taken && !guard.suspended) write_all(guard.out_fd, guard.screen, guard.screen_len);
 }
 
 void give_back() {
-  if (!guard.active) return;
-  guard.active = 0;
-  if (guard.leave_len > 0) write_all(guard.out_fd, guard.leave, guard.leave_len);
-  if (guard.has_modes) tcsetattr(guard.in_fd, TCSANOW, &guard.modes);
+  const SignalsHeld held;
+  if (!guard.taken) return;
+  guard.taken = 0;
+  if (!guard.suspended) leave_now();
+  guard.suspended = 0;
+  guard.screen_len = 0;
+}
+
+void suspend() {
+  const SignalsHeld held;
+  if (!guard.taken || guard.suspended) return;
+  leave_now();
+  guard.suspended = 1;
+}
+
+bool suspended() { return guard.taken && guard.suspended; }
+
+void resume() {
+  const SignalsHeld held;
+  if (!guard.taken) return;
+  // Continued in the background (bg): changing the modes or drawing would stop the
+  // program again; it is done when the program is brought to the foreground.
+  const pid_t foreground = tcgetpgrp(guard.in_fd);
+  if (foreground != -1 && foreground != getpgrp()) return;
+  if (guard.has_modes) tcsetattr(guard.in_fd, TCSANOW, &guard.ours);
+  if (guard.screen_len > 0) write_all(guard.out_fd, guard.screen, guard.screen_len);
+  guard.suspended = 0;
 }
 
 }  // namespace screen::terminal

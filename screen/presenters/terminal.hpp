@@ -3,6 +3,7 @@
 // a signal handler.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace screen::terminal {
@@ -15,11 +16,24 @@ enum class Reply { incomplete, not_attributes, no_sixel, sixel };
 // complete reply (when the result is no_sixel or sixel).
 Reply parse_device_attributes(std::string_view bytes, std::size_t& consumed);
 
-// Asks the terminal on in_fd/out_fd for its primary device attributes, waiting at most
-// timeout_ms for the answer. A reply that has begun by then is read to its end (a short
-// grace), and whatever else is pending is dropped, so that no part of a late reply
-// reaches the next read of in_fd. The terminal modes are the same on return.
-bool probe_sixel(int in_fd, int out_fd, int timeout_ms);
+// What the attributes query read that was not the terminal's answer.
+struct Leftover {
+  std::string typed;        // keys the user typed meanwhile, for the dialogue
+  bool late_reply = false;  // the answer did not come in time and may still arrive
+};
+
+// Asks the terminal on in_fd/out_fd for its primary device attributes, followed by a
+// device status request whose answer ends the reply, waiting at most timeout_ms for
+// them. A reply that has begun by then is read to its end (a short grace). Only the
+// replies are consumed: anything else read meanwhile is the user's typing and goes to
+// leftover->typed (the terminal's erase and kill characters applied). The terminal modes
+// are the same on return, also after a signal while it waits (take_over's guard).
+bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover = nullptr);
+
+// line without the terminal replies in it (attributes reply, status report) while
+// expecting is set: the answer to a query that came too late. The status report is
+// the last of them: expecting is cleared once it has been dropped.
+std::string drop_replies(std::string_view line, bool& expecting);
 
 // Size of the terminal on fd in character cells and (when it says) in pixels.
 struct Size {
@@ -28,14 +42,28 @@ struct Size {
 };
 bool size_of(int fd, Size& size);
 
-// Takes the terminal over for a plot screen: input echo off (lines are still read
-// whole), and, on leaving, leave_sequence written to out_fd (for example: main screen
-// back, cursor shown). One terminal at a time.
-void take_over(int in_fd, int out_fd, std::string_view leave_sequence);
+// Takes the terminal over for a plot screen: input echo off (lines are still read whole;
+// with keys, every key is read at once instead, for the attributes query), and, on
+// leaving, leave_sequence written to out_fd (for example: main screen back, cursor
+// shown). One terminal at a time.
+void take_over(int in_fd, int out_fd, std::string_view leave_sequence, bool keys = false);
+
+// Writes screen to the terminal taken over, and keeps it to draw the screen again when
+// the program continues after a stop (resume).
+void show(std::string screen);
 
 // Gives the terminal back if it was taken over: the leave sequence, then the saved
-// modes. Uses only write and tcsetattr, so it may be called from a signal handler;
-// a second call does nothing.
+// modes. A second call does nothing.
 void give_back();
+
+// Ctrl-Z: the terminal given back as by give_back, but kept to be taken again.
+void suspend();
+bool suspended();
+// After a stop: the terminal taken again with the modes of take_over and its screen
+// drawn again, if it was taken over and the program is in the foreground.
+void resume();
+
+// give_back, suspend and resume use only write, tcsetattr, tcgetpgrp and sigprocmask:
+// they may be called from a signal handler.
 
 }  // namespace screen::terminal

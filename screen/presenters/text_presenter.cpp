@@ -54,7 +54,7 @@ class TextPresenter final : public Presenter {
       size.rows = kRows;
     }
     terminal::take_over(STDIN_FILENO, STDOUT_FILENO, "\033[0m\033[?25h\033[?1049l");
-    out << "\033[?1049h\033[?25l\033[0m\033[2J" << render_text(fb, size.cols, size.rows) << std::flush;
+    terminal::show("\033[?1049h\033[?25l\033[0m\033[2J" + render_text(fb, size.cols, size.rows));
     const bool entered = read_enter(in);
     terminal::give_back();
     return entered;

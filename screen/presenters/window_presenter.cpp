@@ -6,6 +6,8 @@
 #ifdef QVDSP_HAVE_SDL2
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -150,7 +152,27 @@ class WindowPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> make_window(std::string& error) {
+// Standard error sent to /dev/null for the lifetime of this object.
+class StderrDropped {
+ public:
+  StderrDropped() : saved_(::dup(STDERR_FILENO)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~StderrDropped() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  StderrDropped(const StderrDropped&) = delete;
+  StderrDropped& operator=(const StderrDropped&) = delete;
+
+ private:
+  int saved_;
+};
+
+std::unique_ptr<Presenter> make_window(std::string& error, bool quiet) {
   // Without a display to talk to, SDL would fall back to a console or offscreen driver.
   const auto set = [](const char* name) {
     const char* v = std::getenv(name);
@@ -165,7 +187,16 @@ std::unique_ptr<Presenter> make_window(std::string& error) {
   // The program handles Ctrl-C itself; SDL must not turn it into a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // The video drivers SDL tries may complain on standard error themselves (the Wayland
+  // library: "XDG_RUNTIME_DIR is invalid or not set"), even when SDL then goes on.
+  int init = 0;
+  if (quiet) {
+    const StderrDropped dropped;
+    init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  } else {
+    init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (init != 0) {
     error = std::string("--screen=window: no display can be opened (") + SDL_GetError() + ")";
     return nullptr;
   }
@@ -185,7 +216,7 @@ std::unique_ptr<Presenter> make_window(std::string& error) {
 
 namespace screen::presenters {
 
-std::unique_ptr<Presenter> make_window(std::string& error) {
+std::unique_ptr<Presenter> make_window(std::string& error, bool) {
   error = "--screen=window is not available: this build has no SDL2 (install libsdl2-dev and rebuild)";
   return nullptr;
 }

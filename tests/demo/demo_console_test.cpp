@@ -144,4 +144,35 @@ TEST(Getopt, UnreadableAnswerOrEndOfInputStops) {
   EXPECT_EQ(getopt("0\n\n", 0, 1, 6).stopped, plot::kEndOfInput) << "end after an out-of-range answer";
 }
 
+// The echoed answer reaches the terminal as printable ASCII only, one '?' for each other
+// character (a whole UTF-8 sequence is one character), and a long one is cut between
+// characters, never inside one.
+TEST(Getopt, UnreadableAnswerIsEchoedAsPrintableAscii) {
+  const std::string e_acute = "\xc3\xa9", euro = "\xe2\x82\xac", smile = "\xf0\x9f\x99\x82";
+  const struct {
+    const char* name;
+    std::string typed, shown;
+  } cases[] = {
+      {"plain", "  abc \t\r", "abc"},
+      {"escape sequence", "\x1b[2J", "?[2J"},
+      {"C1 control as a byte", "a\x9b" "31mb", "a?31mb"},
+      {"UTF-8, one ? per character", "x" + e_acute + euro + smile + "y", "x???y"},
+      {"stray continuation and bad lead bytes", "\x80\xff\xc0", "???"},
+      {"UTF-8 cut short at the end", "z\xe2\x82", "z?"},
+      {"long answer cut at 57 characters", std::string(56, 'a') + e_acute + e_acute + std::string(10, 'b'),
+       std::string(56, 'a') + "?..."},
+      {"sixty characters stay whole", std::string(59, 'a') + euro, std::string(59, 'a') + "?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(demo::shown_answer(c.typed), c.shown);
+    const GetoptRun run = getopt(c.typed + "\n", 0, 1, 6);
+    EXPECT_NE(run.stopped.find("\"" + c.shown + "\""), std::string::npos) << run.stopped;
+    for (const char ch : run.stopped) {
+      const unsigned char u = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(u >= 0x20 && u < 0x7f) << "byte " << int(u) << " in the message";
+    }
+  }
+}
+
 }  // namespace

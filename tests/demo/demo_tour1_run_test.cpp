@@ -114,6 +114,15 @@ TEST(Tour1Run, CommandLine) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("--bogus"), std::string::npos);
+  // --screen without its mode names what is missing, not an unknown option.
+  for (const std::string args : {"--screen", "--screen=", "--screen ''"}) {
+    SCOPED_TRACE(args);
+    const Result r = run_program(TOUR1_EXE, args, "6\n", scratch("screen_alone"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--screen needs a mode"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

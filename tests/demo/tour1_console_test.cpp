@@ -1,8 +1,16 @@
 // The real tour_1 driven through every menu and every demonstration with scripted
-// input: whole transcripts compared byte for byte, and the sub-menu entries.
+// input: whole transcripts compared byte for byte, and the sub-menu entries; output
+// that cannot be written (a full device, a file-size limit, a pipe without reader).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +142,100 @@ TEST(Tour1Console, EveryDemonstrationWritesOnePng) {
     EXPECT_NE(r.out.find(p.string() + "\n"), std::string::npos) << p;
     EXPECT_EQ(demo_test::slurp(p).substr(1, 3), "PNG") << p;
   }
+}
+
+// Runs a shell command line in dir; its exit status.
+int run_shell(const std::string& line, const fs::path& dir) {
+  fs::create_directories(dir);
+  const int raw = std::system(("cd '" + dir.string() + "' && " + line).c_str());
+  return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Standard output that cannot be written (a full device) ends the program with a
+// message on standard error and status 1: in the dialogue, for --help and --version,
+// and in png mode (which then leaves no file).
+TEST(Tour1Console, OutputThatCannotBeWrittenEndsWithStatusOne) {
+  const std::string exe = TOUR1_EXE;
+  const struct {
+    const char* name;
+    std::string args;
+  } cases[] = {
+      {"dialogue", "--screen=none"}, {"help", "--help"}, {"version", "--version"}, {"png", "--screen=png:shots"},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = scratch("full" + std::to_string(i++));
+    fs::create_directories(dir / "shots");
+    const int status =
+        run_shell("printf '1\\n\\n6\\n' | '" + exe + "' " + c.args + " > /dev/full 2> stderr.txt", dir);
+    EXPECT_EQ(status, 1);
+    const std::string err = demo_test::slurp(dir / "stderr.txt");
+    EXPECT_EQ(err, "tour_1: cannot write to standard output: No space left on device\n");
+    EXPECT_TRUE(fs::is_empty(dir / "shots"));
+  }
+}
+
+// A PNG that cannot be written whole (here: over the file-size limit) leaves no file,
+// neither truncated nor temporary, is said on its line, and the run ends with status 1.
+TEST(Tour1Console, PngOverTheFileSizeLimitLeavesNoFile) {
+  if (!screen::png_available()) GTEST_SKIP() << "built without libpng";
+  const fs::path dir = scratch("fsize");
+  fs::create_directories(dir / "shots");
+  // The limit holds only for the program (a plot screen is some 6 KB); its standard
+  // output goes through a pipe, which no limit applies to.
+  const int status = run_shell("(trap '' XFSZ; ulimit -f 4; printf '1\\n\\n6\\n' | '" + std::string(TOUR1_EXE) +
+                                   "' --screen=png:shots; echo $? > status.txt) | cat > stdout.txt",
+                               dir);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(demo_test::slurp(dir / "status.txt"), "1\n");
+  const std::string out = demo_test::slurp(dir / "stdout.txt");
+  EXPECT_NE(out.find("cannot write shots/qvdsp-0001.png: File too large\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Exiting -- adios."), std::string::npos) << "the run goes on";
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir / "shots")) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// A display that cannot be used: the automatic choice goes on to the terminal (here:
+// none) and nothing the display libraries say while it looks reaches standard error.
+TEST(Tour1Console, UnusableDisplayLeavesStandardErrorClean) {
+  const fs::path dir = scratch("no_display");
+  fs::create_directories(dir);
+  std::ofstream(dir / "stdin.txt") << "1\n\n6\n";
+  // Under AddressSanitizer the leak check stays off: SDL's D-Bus library keeps a buffer.
+  const int status = run_shell("env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:98765 "
+                               "ASAN_OPTIONS=detect_leaks=0 '" +
+                                   std::string(TOUR1_EXE) + "' < stdin.txt > stdout.txt 2> stderr.txt",
+                               dir);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(demo_test::slurp(dir / "stderr.txt"), "");
+  EXPECT_NE(demo_test::slurp(dir / "stdout.txt").find("Exiting -- adios."), std::string::npos);
+}
+
+// Standard output a pipe whose reader has gone: the program ends at its first write with
+// 141 (128 + SIGPIPE), as the shell would report it for any program.
+TEST(Tour1Console, ReaderGoneEndsWith141) {
+  const fs::path dir = scratch("pipe");
+  fs::create_directories(dir);
+  std::ofstream(dir / "stdin.txt") << "1\n\n6\n";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ::close(fds[0]);  // no reader at all
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    const int in = ::open((dir / "stdin.txt").c_str(), O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    signal(SIGPIPE, SIG_DFL);
+    execl(TOUR1_EXE, TOUR1_EXE, "--screen=none", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int shell_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  EXPECT_EQ(shell_status, 141);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // entries, every menu and demonstration, the exits, repeated pages, and the stops.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -118,6 +121,18 @@ TEST(Tour2Run, BadOrMissingInputStops) {
       EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     }
   }
+}
+
+// Standard output that cannot be written ends TOUR2 too with a message and status 1.
+TEST(Tour2Run, OutputThatCannotBeWrittenEndsWithStatusOne) {
+  const fs::path dir = scratch("full");
+  fs::create_directories(dir);
+  const std::string line = "cd '" + dir.string() + "' && printf '1\\n\\n9\\n' | '" + std::string(TOUR2_EXE) +
+                           "' --screen=none > /dev/full 2> stderr.txt";
+  const int raw = std::system(line.c_str());
+  ASSERT_TRUE(raw != -1 && WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(demo_test::slurp(dir / "stderr.txt"), "tour2: cannot write to standard output: No space left on device\n");
 }
 
 }  // namespace

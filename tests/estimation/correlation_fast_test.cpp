@@ -116,10 +116,10 @@ TEST(QvconvFast, MatchesTheStraightforwardOrder) {
   }
 }
 
-// The 16-byte vector products (the AVX2 ones run through the routines above when the
-// processor has AVX2) against the scalar order, on bin counts that leave tails, with
+// The vector products (32-byte where the processor has them, 16-byte in the run with
+// QVDSP_SIMD=sse2) against the scalar order, on bin counts that leave tails, with
 // subnormal, huge and signed-zero values, and with a == b as in the autocorrelation.
-template <class V, class T, bool Conj>
+template <class T, bool Conj>
 void check_product(int bins) {
   SCOPED_TRACE(bins);
   ref::Rng g(static_cast<unsigned>(bins));
@@ -131,25 +131,24 @@ void check_product(int bins) {
   }
   const T scale = T(64);
   auto got = a, want = a;
-  qv::detail::corrv::product_v<V, Conj>(got.data(), b.data(), bins, scale);
+  qv::detail::spectral_product<Conj>(got.data(), b.data(), bins, scale);
   if constexpr (Conj) qv::detail::corr_product_tail(want.data(), b.data(), 0, bins, scale);
   else qv::detail::conv_product_tail(want.data(), b.data(), 0, bins, scale);
   EXPECT_TRUE(same_bits(got, want)) << "two arrays";
   got = a;
   want = a;
-  qv::detail::corrv::product_v<V, Conj>(got.data(), got.data(), bins, scale);
+  qv::detail::spectral_product<Conj>(got.data(), got.data(), bins, scale);
   if constexpr (Conj) qv::detail::corr_product_tail(want.data(), want.data(), 0, bins, scale);
   else qv::detail::conv_product_tail(want.data(), want.data(), 0, bins, scale);
   EXPECT_TRUE(same_bits(got, want)) << "one array";
 }
 
-TEST(CorrProducts, SixteenByteVectorsMatchTheScalarOrder) {
-  namespace cv = qv::detail::corrv;
+TEST(CorrProducts, VectorProductsMatchTheScalarOrder) {
   for (int bins : {1, 2, 3, 5, 17, 513}) {
-    check_product<cv::v4f, float, true>(bins);
-    check_product<cv::v4f, float, false>(bins);
-    check_product<cv::v2d, double, true>(bins);
-    check_product<cv::v2d, double, false>(bins);
+    check_product<float, true>(bins);
+    check_product<float, false>(bins);
+    check_product<double, true>(bins);
+    check_product<double, false>(bins);
   }
 }
 

@@ -142,6 +142,17 @@ TEST(Qvlint, NiIsTruncatedAndSetOnSizeError) {
   qvlint(x.data(), 6, 1000000, 1e-30f, Ni, e);
   EXPECT_EQ(e, 2);
   EXPECT_EQ(Ni, std::numeric_limits<int>::max());
+  // Even at N = INT_MAX: the saturated Ni equals N, but the true count is larger, so the
+  // array (here far shorter than N, as nothing may be written) is left alone.
+  const auto x6 = x;
+  for (const int K : {std::numeric_limits<int>::max(), 1 << 30}) {
+    SCOPED_TRACE(K);
+    Ni = -99;
+    qvlint(x.data(), std::numeric_limits<int>::max(), K, 0.5f, Ni, e);
+    EXPECT_EQ(e, 2);
+    EXPECT_EQ(Ni, std::numeric_limits<int>::max());
+    EXPECT_EQ(x, x6);
+  }
 }
 
 // [a, b, c] at ratio 0.5 -> [a, (a+b)/2, b, (b+c)/2, c], zeros to the end of the array.

@@ -197,4 +197,53 @@ TEST(Qvnlms, SilentStretchKeepsWeightsFinite) {
   EXPECT_GT(sig, 0.0f);
 }
 
+
+// Streams of finite samples at the edges of the float range: every success leaves finite
+// outputs and weights and a power estimate that is still a positive float, so the next
+// call on the stream is accepted.
+TEST(Qvnlms, ExtremeFiniteStreamsStayUsable) {
+  struct Case {
+    const char* what;
+    int L;
+    float mu, sig, alfa;
+    std::vector<float> x, d, b, px;
+    int code;
+  };
+  const float big = 3.0e38f;
+  const Case cases[] = {
+      // sig halves to 0 over the silence; g just below the float maximum times e = 3
+      // overflows. Before the mend: code 0 with b = NaN and sig = 0, then code 3.
+      {"silent input, large desired", 0, 0.5f, 1.0f, 0.5f, std::vector<float>(300, 0.0f),
+       std::vector<float>(300, 3.0f), {0.0f}, {0.0f}, 0},
+      // g*e is finite but the step g*e*px(0) = 6e38 is not.
+      {"step beyond the floats", 0, 0.5f, 1.0f, 0.0f, {2.0f, 0.0f}, {big, 0.0f}, {0.0f},
+       {0.0f}, 0},
+      // 1e20 squared overflows: sig stays the largest float and decays again.
+      {"input beyond 1.8e19", 1, 0.1f, 0.5f, 0.5f, {1.0e20f, 0.0f, 1.0f, -1.0f, 1.0f},
+       {0.0f, 0.0f, 1.0f, -1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, 0},
+      // b(0)*px(0) = +inf and b(1)*px(1) = -inf sum to NaN: an output out of range (5).
+      {"overflowing products", 1, 0.1f, 1.0f, 0.1f, {10.0f}, {0.0f}, {big, big},
+       {0.0f, -10.0f}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto x = c.x, b = c.b, px = c.px;
+    float sig = c.sig;
+    int e = -1;
+    const int n = static_cast<int>(x.size());
+    qvnlms(x.data(), n, c.d.data(), b.data(), c.L, c.mu, sig, c.alfa, px.data(), e);
+    EXPECT_EQ(e, c.code);
+    if (c.code != 0) continue;
+    for (float v : x) EXPECT_TRUE(std::isfinite(v));
+    for (float v : b) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_GT(sig, 0.0f);
+    EXPECT_TRUE(std::isfinite(sig));
+    // The stream continues: the same record again is accepted and stays finite.
+    x = c.x;
+    qvnlms(x.data(), n, c.d.data(), b.data(), c.L, c.mu, sig, c.alfa, px.data(), e);
+    EXPECT_EQ(e, 0);
+    for (float v : b) EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
 }  // namespace

@@ -52,6 +52,16 @@ TEST(Line, ExactAndRegressionData) {
   EXPECT_EQ(ierror, 0);
   EXPECT_NEAR(slope, static_cast<float>(want_slope), 1e-5f);
   EXPECT_NEAR(icept, static_cast<float>(my - want_slope * mx), 1e-5f);
+
+  // Abscissas far from 0 but spread well above the rounding of the sums still fit.
+  std::vector<float> xf(10), yf(10);
+  for (int k = 0; k < 10; ++k) {
+    xf[k] = 1000.0f + static_cast<float>(k);
+    yf[k] = 2.0f * xf[k] + 1.0f;
+  }
+  qvline(xf.data(), yf.data(), 10, slope, icept, ierror);
+  EXPECT_EQ(ierror, 0);
+  EXPECT_NEAR(slope, 2.0f, 0.05f);
 }
 
 TEST(Line, ErrorCodesZeroTheOutputs) {
@@ -67,6 +77,14 @@ TEST(Line, ErrorCodesZeroTheOutputs) {
       {"equal abscissas", {2, 2, 2}, {1, 5, 9}, 3, 2},
       // The threshold is absolute: distinct points this close still fail.
       {"abscissas 1e-6 apart", {0, 1e-6f, 2e-6f}, {1, 2, 3}, 3, 2},
+      // D relative to N*Sxx: x^2 overflows (D not finite; was NaN with code 0) ...
+      {"x near 1e20", {1e20f, 2e20f, 3e20f}, {1, 2, 3}, 3, 2},
+      // ... equal x whose rounded sums leave D = 128 (was slope 0 with code 0) ...
+      {"three equal x of 12345.6", {12345.6f, 12345.6f, 12345.6f}, {1, 2, 3}, 3, 2},
+      // ... and D = 6 against N*Sxx = 9e8, below the last place of either product.
+      {"x spread over a few units of the last place", {10000, 10001, 10002}, {1, 2, 3}, 3, 2},
+      // Sums of y that overflow give no line.
+      {"y sums overflow", {0, 1, 2}, {3e38f, 3e38f, 3e38f}, 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +95,14 @@ TEST(Line, ErrorCodesZeroTheOutputs) {
     EXPECT_EQ(slope, 0.0f);
     EXPECT_EQ(icept, 0.0f);
   }
+  // The fits built on qvline pass its code on.
+  std::vector<float> x{12345.6f, 12345.6f, 12345.6f}, y{1, 2, 3};
+  float base = -9, scale = -9;
+  int ierror = -9;
+  qvexpf(x.data(), y.data(), 3, base, scale, ierror);
+  EXPECT_EQ(ierror, 2);
+  EXPECT_EQ(base, 0.0f);
+  EXPECT_EQ(scale, 0.0f);
 }
 
 TEST(CurveFits, ExactDataAndTransformedArrays) {

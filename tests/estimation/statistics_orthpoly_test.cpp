@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -291,6 +292,47 @@ TEST(OrthPoly, PolyErrorCodesAndState) {
   qvpoly(1.0f, x.data(), 2, 2, b.data(), cc.data(), A.data(), ierror);
   EXPECT_EQ(ierror, 2);
   EXPECT_THAT(b, Each(FloatEq(-7.0f)));
+}
+
+// Degrees where the factorials of the Gram table overflow a float while the entries do
+// not. The record x(k) = 1 + 0.001k is a line: c(0) is its mean, c(1) = -0.001(N-1)/2
+// (G_1(k) = 1 - 2k/(N-1)), higher c vanish, and the power series starts 1 + 0.001t.
+// Where an entry or a coefficient cannot be a normal float the fit reports 4; it never
+// returns NaN with code 0. Before the mend the first three gave code 0 with NaN.
+TEST(OrthPoly, HighDegreesFitOrReportFour) {
+  struct Case {
+    int N, L;
+    float T;
+    int code;
+  };
+  for (const Case c : {Case{100, 18, 1.0f, 0}, Case{1000, 13, 1.0f, 0}, Case{5000, 11, 1.0f, 0},
+                       Case{100000, 8, 1.0f, 0},
+                       // g(30, 30) = C(60, 30)/99^(30) ~ 2e-41 is below the normal floats
+                       Case{100, 30, 1.0f, 4},
+                       // T^3 = 1e-90 vanishes, b(3) would be infinite
+                       Case{10, 3, 1.0e-30f, 4}}) {
+    SCOPED_TRACE(testing::Message() << "N " << c.N << " L " << c.L << " T " << c.T);
+    std::vector<float> x(c.N), b(c.L + 1, -7.0f), cc(c.L + 1), A((c.L + 1) * (c.L + 1));
+    for (int k = 0; k < c.N; ++k) x[k] = 1.0f + 0.001f * static_cast<float>(k);
+    int ierror = -9;
+    qvpoly(c.T, x.data(), c.N, c.L, b.data(), cc.data(), A.data(), ierror);
+    EXPECT_EQ(ierror, c.code);
+    if (c.code != 0) continue;
+    for (float a : A) EXPECT_TRUE(std::isfinite(a));
+    // Float sums over N points: a relative tolerance that grows with N.
+    const double half = 0.001 * (c.N - 1) / 2.0;
+    const double tol = (1e-5 + 1e-9 * c.N) * (1.0 + half);
+    EXPECT_NEAR(cc[0], 1.0 + half, tol);
+    EXPECT_NEAR(cc[1], -half, tol);
+    for (int i = 2; i <= c.L; ++i) EXPECT_NEAR(cc[i], 0.0f, tol) << "c(" << i << ")";
+    for (float v : b) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_NEAR(b[0], 1.0f, 1e-3f);
+  }
+  // Table sizes at the ends of the int range: N - 1 at N = INT_MIN is not formed; every
+  // degree above 0 is then beyond the points and its entries are 0.
+  std::vector<float> A(16, -1.0f);
+  qvgram(INT_MIN, 3, A.data());
+  EXPECT_THAT(row(A, 3, 3), ElementsAreArray({1.0f, 0.0f, 0.0f, 0.0f}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -40,6 +41,12 @@ TEST(Qvperm, ProductsAndOutOfRangeArguments) {
   for (int i = 2; i <= 34; ++i) f34 *= i;
   EXPECT_NEAR(qvperm(34, 34) / f34, 1.0L, 40 * FLT_EPSILON);
   EXPECT_TRUE(std::isinf(qvperm(35, 35)));
+  // The extreme sizes: the product stops at infinity instead of running on through
+  // 2^31 factors, and a first factor of 2^31 - 1 rounds to 2^31.
+  EXPECT_EQ(qvperm(INT_MAX, 1), 2147483648.0f);
+  EXPECT_EQ(qvperm(INT_MAX, 0), 1.0f);
+  EXPECT_TRUE(std::isinf(qvperm(INT_MAX, INT_MAX)));
+  EXPECT_TRUE(std::isinf(qvperm(INT_MAX, 5)));
 }
 
 TEST(Qvgain, WorkedValuesOfTheCascadeH1) {

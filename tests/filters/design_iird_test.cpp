@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -358,6 +359,18 @@ TEST(Qviird, ErrorCodesAndUntouchedArrays) {
     EXPECT_EQ(d.run(), r.want);
     EXPECT_THAT(d.b, testing::Each(kSentinel));
     EXPECT_THAT(d.a, testing::Each(kSentinel));
+  }
+  // Ns beyond INT_MAX/2 has no int order n = 2*Ns: a section-count error (6), where the
+  // wrapped order used to surface as the prototype code 32 that cannot arise. The call
+  // stops before writing, so short arrays stand in for the section arrays.
+  for (const int Ns : {(1 << 30), INT_MAX}) {
+    SCOPED_TRACE(Ns);
+    std::vector<float> b(6, kSentinel), a(4, kSentinel);
+    int e = -1;
+    qviird(3, 1, Ns, 2, 0.1f, 0, 0, 0, 0, b.data(), a.data(), e);
+    EXPECT_EQ(e, 6);
+    EXPECT_THAT(b, testing::Each(kSentinel));
+    EXPECT_THAT(a, testing::Each(kSentinel));
   }
 }
 

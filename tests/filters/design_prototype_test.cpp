@@ -302,4 +302,47 @@ TEST(Qvbesl, ErrorCodesLeaveTheArraysUntouched) {
   EXPECT_NEAR(d[4] / 1e36, 1.0, 1e-6);
 }
 
+// Orders at the ends of the int range: (n+1)/2, 2n and 2k+n-1 would overflow. The real
+// pole is told apart on the integers, so the last pair of an even order beyond 2^24 stays
+// a pair, and the sections come out finite.
+TEST(Prototypes, OrdersAtTheEndsOfTheIntRange) {
+  const int half = 1 << 30;  // (INT_MAX + 1)/2, the real pole of n = INT_MAX
+  struct Row {
+    const char* name;
+    Proto p;
+    int n, k;
+    bool real_pole;
+  } rows[] = {
+      {"butt INT_MAX, real pole", {kButt, 0, 0, 0}, INT_MAX, half, true},
+      {"butt INT_MAX, first pair", {kButt, 0, 0, 0}, INT_MAX, 1, false},
+      {"butt 2^25, last pair", {kButt, 0, 0, 0}, 1 << 25, 1 << 24, false},
+      {"butt 2^25 + 1, real pole", {kButt, 0, 0, 0}, (1 << 25) + 1, (1 << 24) + 1, true},
+      {"cheb1 INT_MAX, real pole", {kCheb1, 0.5f, 0, 0}, INT_MAX, half, true},
+      {"cheb1 INT_MAX - 1, last pair", {kCheb1, 0.5f, 0, 0}, INT_MAX - 1, half - 1, false},
+      {"cheb2 INT_MAX, real pole", {kCheb2, 0, 2, 10}, INT_MAX, half, true},
+      {"cheb2 2^25, last pair", {kCheb2, 0, 2, 10}, 1 << 25, 1 << 24, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::array<float, 5> c, d;
+    c.fill(kSentinel);
+    d.fill(kSentinel);
+    ASSERT_EQ(build(r.p, r.n, r.k, 4, c.data(), d.data()), 0);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_TRUE(std::isfinite(c[i]));
+      EXPECT_TRUE(std::isfinite(d[i]));
+    }
+    if (r.real_pole) {
+      EXPECT_EQ(d[1], 1.0f);  // s + pole
+      EXPECT_EQ(d[2], 0.0f);
+    } else {
+      EXPECT_NE(d[2], 0.0f);  // a second-order section
+    }
+  }
+  // One past the last section, and the first index no order has.
+  std::array<float, 5> c, d;
+  EXPECT_EQ(build({kButt, 0, 0, 0}, INT_MAX, half + 1, 4, c.data(), d.data()), 2);
+  EXPECT_EQ(build({kButt, 0, 0, 0}, INT_MIN, 1, 4, c.data(), d.data()), 2);
+}
+
 }  // namespace

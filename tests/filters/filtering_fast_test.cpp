@@ -220,9 +220,10 @@ TEST(FastDirect, GrowthSignedZerosAndNaNsFollowTheSampleLoop) {
   }
 }
 
-// The numerator kernels on their own, with the baseline 4-lane form as well as the one this
-// processor dispatches to: every output, tile remainder and tap range (inside the record,
-// straddling its start, inside the past inputs) must give the scalar sum's bits.
+// The numerator kernels on their own (the 32-byte form where the processor has it, the
+// 16-byte one in the run with QVDSP_SIMD=sse2): every output, tile remainder and tap range
+// (inside the record, straddling its start, inside the past inputs) must give the scalar
+// sum's bits.
 TEST(FastDirect, NumeratorKernelsOfEveryWidthGiveTheScalarSums) {
   ref::Rng rng(99);
   for (int nb : {0, 1, 5, 33, 99, 130}) {
@@ -230,7 +231,7 @@ TEST(FastDirect, NumeratorKernelsOfEveryWidthGiveTheScalarSums) {
     for (int i0 : {0, 3, 50, 200}) {
       for (int n : {1, 5, 64, 71, 333}) {
         SCOPED_TRACE(testing::Message() << "nb=" << nb << " i0=" << i0 << " n=" << n);
-        Vec want(n), base(n), dispatched(n);
+        Vec want(n), dispatched(n);
         for (int i = 0; i < n; ++i) {
           float acc = 0.0f;
           for (int j = 0; j <= nb; ++j) {
@@ -239,9 +240,7 @@ TEST(FastDirect, NumeratorKernelsOfEveryWidthGiveTheScalarSums) {
           }
           want[i] = acc;
         }
-        qv::detail::fir_block_base(b.data(), nb, cur.data(), hist.data(), i0, n, base.data());
         qv::detail::fir_block(b.data(), nb, cur.data(), hist.data(), i0, n, dispatched.data());
-        EXPECT_TRUE(SameBits("4-lane", base, want));
         EXPECT_TRUE(SameBits("dispatched", dispatched, want));
       }
     }

@@ -1,6 +1,8 @@
 // FIR design by the window method (qvfird, qvfirl) and the Hilbert transformer (qvhilb):
 // taps against an independent long-double formula, exact symmetry, unwindowed centre taps,
 // band masks of the designed responses, and every error code with the state of b it leaves.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -392,6 +394,36 @@ TEST(Qvhilb, ShortOrdersGiveZeroTapsAndNegativeOrderWritesNothing) {
   float c[1] = {kSentinel};
   qvhilb(c, -1);
   EXPECT_EQ(c[0], kSentinel);
+}
+
+// Orders beyond 2^24, where k - L/2 in floats rounds to 0 next to the centre (the taps
+// there were 0/0 = NaN): t is formed from the integer 2k - L, so the two middle taps of an
+// odd order are those of t = -1/2 and +1/2. L = INT_MAX has no (L+1)-point window: 1.
+TEST(QvfirdQvfirl, OrdersBeyondTwoToTheTwentyFour) {
+  const int L = (1 << 24) + 1;
+  std::vector<float> b(static_cast<std::size_t>(L) + 1);
+  const float f = 0.125f;
+  // sin(2*pi*f*t)/(pi*t) at t = 1/2, with the rectangular window.
+  const long double mid = std::sin(kPi * f) / (kPi * 0.5L);
+  for (int routine = 0; routine < 2; ++routine) {
+    SCOPED_TRACE(routine == 0 ? "qvfird" : "qvfirl");
+    std::fill(b.begin(), b.end(), kSentinel);
+    int ierror = -1;
+    if (routine == 0) qvfird(L, 1, f, 0.0f, 1, b.data(), ierror);
+    else qvfirl(L, f, 1, b.data(), ierror);
+    ASSERT_EQ(ierror, 0);
+    int bad = 0;
+    for (float v : b) bad += !std::isfinite(v);
+    EXPECT_EQ(bad, 0);
+    EXPECT_NEAR(b[L / 2], mid, 1e-6L);
+    EXPECT_EQ(b[L / 2 + 1], b[L / 2]);
+    EXPECT_EQ(b[0], b[L]);
+  }
+  std::vector<float> small(4, kSentinel);
+  int ierror = -1;
+  qvfirl(INT_MAX, f, 1, small.data(), ierror);
+  EXPECT_EQ(ierror, 1);
+  EXPECT_THAT(small, Each(kSentinel));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // A stand-in for a tour program around one plot screen, for the presenter tests that
 // need a real terminal or display: makes the presenter of argv[1], says which one it
 // got, draws the test scene, shows it and waits for ENTER, then says how that ended.
-// Ctrl-C gives the terminal back and exits with 130, as the tours do. With
+// The tours' signal handling: Ctrl-C gives the terminal back and exits with 130, Ctrl-Z
+// gives it back and SIGCONT draws the screen again; keys typed while the terminal was
+// asked what it can do are read as input. With
 // QVDSP_DRIVER_LOG set, the same status lines are also appended to that file (for
 // runs inside a terminal whose screen the test cannot read).
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -16,13 +17,6 @@
 #include "screen/test_support.hpp"
 
 namespace {
-
-screen::Presenter* g_presenter = nullptr;
-
-extern "C" void on_interrupt(int) {
-  if (g_presenter) g_presenter->restore();
-  _exit(130);
-}
 
 void say(const std::string& line) {
   std::cout << line << std::endl;
@@ -35,14 +29,14 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "auto";
   if (mode.rfind("--screen=", 0) == 0) mode = mode.substr(9);
   const int screens = argc > 2 ? std::stoi(argv[2]) : 1;
+  screen::handle_terminal_signals();
   std::string error;
   auto presenter = screen::make_presenter(mode, error);
   if (!presenter) {
     say("error: " + error);
     return 2;
   }
-  g_presenter = presenter.get();
-  std::signal(SIGINT, on_interrupt);
+  const screen::TerminalInput input(std::cin);
   say(std::string("presenter: ") + presenter->name());
   screen::Framebuffer fb;
   for (int i = 0; i < screens; ++i) {

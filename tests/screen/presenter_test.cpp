@@ -106,6 +106,33 @@ TEST(PngPresenter, NumberedFilesPathOnOneLineThenEnter) {
   EXPECT_TRUE(fs::exists(third));
 }
 
+// The numbers go on after the highest qvdsp-N.png already there: an earlier run's files
+// are never overwritten. Names that only look alike do not count.
+TEST(PngPresenter, NumberingGoesOnAfterTheFilesAlreadyThere) {
+  const auto dir = screen_test::TempDir("again");
+  for (const char* name : {"qvdsp-0007.png", "qvdsp-0003.png", "qvdsp-0099.png.txt", "qvdsp-12x.png",
+                           "other-0500.png", "qvdsp-.png", "qvdsp-1234567890.png"})
+    std::ofstream(dir.path / name) << "earlier";
+  std::string error;
+  auto p = screen::make_presenter("png:" + dir.path.string(), error);
+  ASSERT_TRUE(p) << error;
+  Framebuffer fb;
+  std::istringstream in("\n\n");
+  std::ostringstream out;
+  EXPECT_TRUE(p->show_and_wait(fb, in, out));
+  std::ofstream(dir.path / "qvdsp-0020.png") << "written meanwhile";
+  EXPECT_TRUE(p->show_and_wait(fb, in, out));
+  EXPECT_EQ(out.str(), (dir.path / "qvdsp-0008.png").string() + "\n" + (dir.path / "qvdsp-0021.png").string() + "\n");
+  std::ifstream earlier(dir.path / "qvdsp-0007.png");
+  std::string text;
+  std::getline(earlier, text);
+  EXPECT_EQ(text, "earlier");
+  EXPECT_FALSE(p->failed());
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++files;
+  EXPECT_EQ(files, 10u) << "no temporary file left";
+}
+
 // Without a directory the files go to the working directory, named without a prefix.
 TEST(PngPresenter, DefaultsToTheWorkingDirectory) {
   const auto dir = screen_test::TempDir("cwd");
@@ -136,6 +163,7 @@ TEST(PngPresenter, UnwritableFileIsSaidAndEnterStillRead) {
   std::ostringstream out;
   EXPECT_TRUE(p->show_and_wait(fb, in, out));
   EXPECT_EQ(out.str().rfind("cannot write " + where + "/qvdsp-0001.png: ", 0), 0u) << out.str();
+  EXPECT_TRUE(p->failed()) << "the run's status will say so";
   std::string rest;
   std::getline(in, rest);
   EXPECT_EQ(rest, "next");

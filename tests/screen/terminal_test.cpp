@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,21 +96,33 @@ struct Piece {
   std::string bytes;
 };
 
+// The probe takes only the terminal's replies: keys typed meanwhile are kept (with the
+// terminal's erase and kill characters applied), and a reply it gave up on is marked
+// so that the reader drops it from the line it arrives in.
 TEST(Probe, AnswersOnTimeLateAndNever) {
+  const std::string sixel_done = kSixelReply + "\033[0n", plain_done = kPlainReply + "\033[0n";
   const struct {
     const char* name;
     std::vector<Piece> pieces;
     bool sixel;
     int max_ms;
+    std::string typed;
+    bool late;
   } cases[] = {
       // The bounds on the time taken leave room for a loaded machine; what they check
       // is that the probe does not wait longer than its time-out and grace.
-      {"sixel at once", {{0, kSixelReply + "\033[0n"}}, true, 400},
-      {"no sixel", {{0, kPlainReply + "\033[0n"}}, false, 400},
-      {"in pieces", {{20, "\033[?6"}, {120, "3;1;4"}, {200, "c\033[0"}, {260, "n"}}, true, 600},
-      {"begun before the time-out, ended after it", {{300, "\033[?62;"}, {650, "4c\033[0n"}}, true, 1100},
-      {"attributes without status", {{30, kSixelReply}}, true, 500},
-      {"silent", {}, false, 900},
+      {"sixel at once", {{0, sixel_done}}, true, 400, "", false},
+      {"no sixel", {{0, plain_done}}, false, 400, "", false},
+      {"in pieces", {{20, "\033[?6"}, {120, "3;1;4"}, {200, "c\033[0"}, {260, "n"}}, true, 600, "", false},
+      {"begun before the time-out, ended after it", {{300, "\033[?62;"}, {650, "4c\033[0n"}}, true, 1100, "", false},
+      {"attributes without status", {{30, kSixelReply}}, true, 500, "", true},
+      {"silent", {}, false, 900, "", true},
+      {"typed before, between and after the replies",
+       {{0, "12\n"}, {30, "a" + kSixelReply + "b"}, {60, "\033[0nc\n"}}, true, 400, "12\nabc\n", false},
+      {"an arrow key is typing, not a reply", {{0, "\033[A" + plain_done}}, false, 400, "\033[A", false},
+      {"erase and kill as the terminal would", {{0, "19\x7f" "2\nxy\x15" "3\n" + plain_done}}, false, 400,
+       "12\n3\n", false},
+      {"too late", {{800, sixel_done}}, false, 700, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,18 +138,61 @@ TEST(Probe, AnswersOnTimeLateAndNever) {
       }
     });
     const long long start = screen_test::monotonic_ms();
-    const bool sixel = screen::terminal::probe_sixel(pty.slave, pty.slave, 500);
+    screen::terminal::Leftover left;
+    const bool sixel = screen::terminal::probe_sixel(pty.slave, pty.slave, 500, &left);
     const long long took = screen_test::monotonic_ms() - start;
     terminal.join();
     EXPECT_EQ(sixel, c.sixel);
     EXPECT_LE(took, c.max_ms);
+    EXPECT_EQ(left.typed, c.typed);
+    EXPECT_EQ(left.late_reply, c.late);
     termios after;
     ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
     EXPECT_TRUE(screen_test::same_modes(before, after));
-    // Nothing of the reply is left for the next reader: the next answer arrives clean.
+    // The next answer reaches the reader clean: a late reply in its line is dropped.
     [[maybe_unused]] auto n = ::write(pty.master, "7\n", 2);
-    EXPECT_EQ(pty.read_line(), "7");
+    bool expecting = left.late_reply;
+    EXPECT_EQ(screen::terminal::drop_replies(pty.read_line(), expecting), "7");
   }
+}
+
+TEST(Probe, LateRepliesDroppedFromTheLineTheyComeIn) {
+  const struct {
+    const char* line;
+    bool expecting;
+    const char* kept;
+    bool still_expecting;
+  } cases[] = {
+      {"\033[?62;22c\033[0n1\n", true, "1\n", false},
+      {"\033[0n5", true, "5", false},
+      {"\033[?1;2c7", true, "7", true},  // the status report is still to come
+      {"4\033[?62;4c\033[0n", true, "4", false},
+      {"\033[0n\033[0n", true, "\033[0n", false},  // only the one reply
+      {"1\033[A2", true, "1\033[A2", true},
+      {"\033[?62;4c\033[0n", false, "\033[?62;4c\033[0n", false},  // nothing expected: typed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line).substr(1));
+    bool expecting = c.expecting;
+    EXPECT_EQ(screen::terminal::drop_replies(c.line, expecting), c.kept);
+    EXPECT_EQ(expecting, c.still_expecting);
+  }
+}
+
+// Standard input after the probe: the typed keys first, then the input with the late
+// reply dropped; the stream's own buffer is back afterwards.
+TEST(Probe, TerminalInputServesTypedKeysFirst) {
+  std::istringstream in("\033[?63;1;4c\033[0n2\n\n3\n");
+  std::streambuf* own = in.rdbuf();
+  {
+    const screen::TerminalInput input(in, "1\n", true);
+    EXPECT_GT(in.rdbuf()->in_avail(), 0) << "typed keys are ready to read";
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "", "3"}));
+  }
+  EXPECT_EQ(in.rdbuf(), own);
 }
 
 // ------------------------------------------------------------------ sixel
@@ -530,6 +587,172 @@ TEST(Tour1, TextInTmuxReadsAsTheScreen) {
   EXPECT_NE(menu.find("6.  Exit."), std::string::npos) << menu;
   EXPECT_EQ(menu.find("Sample number (k)"), std::string::npos) << "the plot screen is gone";
 }
+PtySession::Options tour1_on_a_terminal(const std::string& reply, std::vector<std::string> args = {}) {
+  PtySession::Options o;
+  o.argv = {QVDSP_TOUR1_EXE};
+  o.argv.insert(o.argv.end(), args.begin(), args.end());
+  o.attributes_reply = reply;
+  o.env = {"TERM=xterm"};
+  o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  return o;
+}
+
+const std::string kQuery = "\033[c\033[5n";
+
+// A signal while TOUR_1 asks a silent terminal what it can do at start-up (the terminal
+// then reads keys one at a time, echo off): the modes come back and the status is
+// 128 + the signal.
+TEST(Tour1, SignalDuringTheTerminalCheckGivesTheTerminalBack) {
+  const struct {
+    const char* name;
+    const char* keys;
+    int sig;
+    int status;
+  } cases[] = {
+      {"Ctrl-C", "\003", 0, 130}, {"Ctrl-\\", "\034", 0, 131}, {"SIGTERM", "", SIGTERM, 143}, {"SIGHUP", "", SIGHUP, 129},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession t(tour1_on_a_terminal(""));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for(kQuery)) << t.output();
+    termios during;
+    ASSERT_TRUE(t.modes_now(during));
+    ASSERT_FALSE(during.c_lflag & (ICANON | ECHO)) << "the check is under way";
+    if (c.sig != 0) {
+      t.signal(c.sig);
+    } else {
+      t.type(c.keys);
+    }
+    EXPECT_EQ(t.wait_exit(), c.status);
+    termios after;
+    ASSERT_TRUE(t.modes_now(after));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), after));
+    EXPECT_EQ(t.output().find("Enter a number"), std::string::npos) << "ended during the check";
+  }
+}
+
+// The picture of the first plot screen: from entering the alternate screen to leaving it.
+std::string first_picture(const std::string& out) {
+  const auto up = out.find("\033[?1049h");
+  const auto down = out.find("\033[?1049l", up);
+  return up == std::string::npos || down == std::string::npos ? std::string() : out.substr(up, down - up);
+}
+
+// Keys typed while the terminal is asked are the dialogue's: option 1, ENTER and 6
+// typed during the check give the same plot screen as --screen=text and end normally.
+TEST(Tour1, KeysTypedDuringTheTerminalCheckAreAnswered) {
+  PtySession text(tour1_on_a_terminal("", {"--screen=text"}));
+  ASSERT_TRUE(text.wait_for("Enter a number: "));
+  text.type("1\r\r6\r");
+  EXPECT_TRUE(text.wait_for("Exiting -- adios."));
+  EXPECT_EQ(text.wait_exit(), 0);
+
+  PtySession automatic(tour1_on_a_terminal(""));
+  ASSERT_TRUE(automatic.wait_for(kQuery));
+  automatic.type("1\r\r6\r");
+  EXPECT_TRUE(automatic.wait_for("Exiting -- adios.")) << automatic.output();
+  EXPECT_EQ(automatic.wait_exit(), 0);
+  EXPECT_EQ(automatic.output().find("Invalid answer"), std::string::npos);
+  const std::string picture = first_picture(text.output());
+  ASSERT_GT(picture.size(), 1000u);
+  EXPECT_EQ(first_picture(automatic.output()), picture);
+}
+
+// A terminal that answers after the check has given up: its reply, arriving in the
+// line of the first answer, is dropped, and the answer is read.
+TEST(Tour1, LateReplyIsNotReadAsAnAnswer) {
+  PtySession::Options o = tour1_on_a_terminal(kSixelReply);
+  o.reply_after_ms = 900;
+  PtySession t(o);
+  ASSERT_TRUE(t.wait_for("Enter a number: "));
+  for (int i = 0; i < 100 && t.replies_sent() < 2; ++i) t.pause(20);
+  ASSERT_EQ(t.replies_sent(), 2) << "both replies sent";
+  t.pause(100);
+  t.type("1\r");
+  ASSERT_TRUE(t.wait_for("\033[?1049h")) << "the plot screen (text: the check gave up): " << t.output();
+  const std::size_t shown = t.output().size();
+  t.type("\r");
+  ASSERT_TRUE(t.wait_for("Enter a number: ", 5000, shown));
+  t.type("6\r");
+  EXPECT_TRUE(t.wait_for("Exiting -- adios."));
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_EQ(t.output().find("Invalid answer"), std::string::npos) << t.output().substr(t.output().size() - 300);
+}
+
+// Ctrl-Z at a plot screen leaves the alternate screen with the modes given back; when
+// the program is continued the screen is drawn again, as it was, and ENTER closes it.
+TEST(Tour1, CtrlZAtAPlotScreenThenContinued) {
+  for (const std::string mode : {"text", "sixel"}) {
+    SCOPED_TRACE(mode);
+    PtySession::Options o = tour1_on_a_terminal(kSixelReply, {"--screen=" + mode});
+    o.job_control = true;
+    PtySession t(o);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for("Enter a number: "));
+    const std::size_t menu = t.output().size();
+    t.type("1\r");
+    ASSERT_TRUE(t.wait_for("\033[?1049h", 5000, menu));
+    t.pause(300);  // the whole picture
+    const std::string& out = t.output();
+    const std::string picture = out.substr(out.find("\033[?1049h", menu));
+    const std::size_t stopped_at = out.size();
+    t.type("\032");
+    ASSERT_TRUE(t.wait_stopped()) << "Ctrl-Z stops the program";
+    EXPECT_NE(out.find("\033[?1049l", stopped_at), std::string::npos) << "main screen back";
+    EXPECT_NE(out.find("\033[?25h", stopped_at), std::string::npos) << "cursor shown";
+    termios modes;
+    ASSERT_TRUE(t.modes_now(modes));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), modes)) << "modes given back while stopped";
+
+    const std::size_t continued_at = out.size();
+    t.signal(SIGCONT);
+    ASSERT_TRUE(t.wait_for(picture, 5000, continued_at)) << "the same screen drawn again";
+    ASSERT_TRUE(t.modes_now(modes));
+    EXPECT_FALSE(modes.c_lflag & ECHO) << "taken again";
+    const std::size_t redrawn = out.size();
+    t.type("\r");
+    ASSERT_TRUE(t.wait_for("Enter a number: ", 5000, redrawn)) << "ENTER still closes it";
+    t.type("6\r");
+    EXPECT_TRUE(t.wait_for("Exiting -- adios."));
+    EXPECT_EQ(t.wait_exit(), 0);
+    ASSERT_TRUE(t.modes_now(modes));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), modes));
+  }
+}
+
+// Every signal that ends the program at a plot screen gives the terminal back first.
+TEST(Tour1, FatalSignalsAtAPlotScreenGiveTheTerminalBack) {
+  const struct {
+    const char* name;
+    const char* keys;
+    int sig;
+    int status;
+  } signals[] = {
+      {"Ctrl-\\", "\034", 0, 131}, {"SIGHUP", "", SIGHUP, 129}, {"SIGTERM", "", SIGTERM, 143},
+  };
+  for (const std::string mode : {"text", "sixel"})
+    for (const auto& c : signals) {
+      SCOPED_TRACE(mode + " " + c.name);
+      PtySession t(tour1_on_a_terminal(kSixelReply, {"--screen=" + mode}));
+      ASSERT_TRUE(t.wait_for("Enter a number: "));
+      const std::size_t menu = t.output().size();
+      t.type("1\r");
+      ASSERT_TRUE(t.wait_for("\033[?1049h", 5000, menu));
+      t.pause(200);
+      if (c.sig != 0) {
+        t.signal(c.sig);
+      } else {
+        t.type(c.keys);
+      }
+      EXPECT_EQ(t.wait_exit(), c.status);
+      EXPECT_NE(t.output().find("\033[?1049l", menu), std::string::npos);
+      termios after;
+      ASSERT_TRUE(t.modes_now(after));
+      EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), after));
+    }
+}
+
 #endif  // QVDSP_TOUR1_EXE
 
 }  // namespace

@@ -153,14 +153,14 @@ template <class T>
 void cis_narrow(T* out, int k0, int n, double a, double scale, double sign) {
   simd::cis_block<T, simd::Narrow>(out, k0, n, a, scale, sign);
 }
-#if defined(QV_FFT_X86_DISPATCH)
-QV_TARGET_AVX2 void cis_wide(float* out, int k0, int n, double a, double scale, double sign) {
+#if defined(QV_SIMD_WIDE)
+QV_TARGET_WIDE void cis_wide(float* out, int k0, int n, double a, double scale, double sign) {
   simd::cis_block<float, simd::Wide>(out, k0, n, a, scale, sign);
 }
-QV_TARGET_AVX2 void cis_wide(double* out, int k0, int n, double a, double scale, double sign) {
+QV_TARGET_WIDE void cis_wide(double* out, int k0, int n, double a, double scale, double sign) {
   simd::cis_block<double, simd::Wide>(out, k0, n, a, scale, sign);
 }
-bool wide_available() { return simd::have_avx2(); }
+bool wide_available() { return simd::wide_supported(); }
 #else
 template <class T> void cis_wide(T*, int, int, double, double, double) {}
 bool wide_available() { return false; }
@@ -267,8 +267,8 @@ using BigOctant = simd::Octant<kOctBig>;
 void pass_narrow(double* out, int m, double sign, BigOctant& o) {
   simd::cis_pass_double<simd::Narrow>(out, m, sign, o);
 }
-#if defined(QV_FFT_X86_DISPATCH)
-QV_TARGET_AVX2 void pass_wide(double* out, int m, double sign, BigOctant& o) {
+#if defined(QV_SIMD_WIDE)
+QV_TARGET_WIDE void pass_wide(double* out, int m, double sign, BigOctant& o) {
   simd::cis_pass_double<simd::Wide>(out, m, sign, o);
 }
 #else
@@ -405,12 +405,10 @@ void check_complex(Pub pub, const char* what) {
     for (int isign : {-1, 1}) {
       SCOPED_TRACE(::testing::Message() << what << " N=" << N << " isign=" << isign);
       const Guarded<T> x = noise<T>(2 * static_cast<std::size_t>(N), 100 + e);
-      Guarded<T> got = x, want = x, nar = x;
+      Guarded<T> got = x, want = x;
       pub(reinterpret_cast<std::complex<T>*>(got.data()), N, isign);
       d::fft(want.data(), N, isign);
-      simd::fft_narrow(nar.data(), N, isign);
       expect_close(got, want, N, what);
-      EXPECT_TRUE(bitwise_equal(nar, got)) << "16-byte path differs from the dispatched one";
       if (N == 1) {
         EXPECT_TRUE(bitwise_equal(got, x)) << "N = 1 is the identity";
       }
@@ -443,28 +441,70 @@ TEST(FftFast, OtherIsignIsTheStraightforwardOrderBitForBit) {
 }
 
 template <class T>
-void check_real(void (*pub)(T*, int), void (*lit)(T*, int), void (*nar)(T*, int, double, double),
-                double a, const char* what) {
+void check_real(void (*pub)(T*, int), void (*lit)(T*, int), const char* what) {
   for (int e = 1; e <= kMaxLog; ++e) {
     const int N = 1 << e;
     SCOPED_TRACE(::testing::Message() << what << " N=" << N);
     const Guarded<T> x = noise<T>(static_cast<std::size_t>(N) + 2, 200 + e);
-    Guarded<T> got = x, want = x, nv = x;
+    Guarded<T> got = x, want = x;
     pub(got.data(), N);
     lit(want.data(), N);
-    nar(nv.data(), N, a, 1.0 / N);
     expect_close(got, want, N, what);
-    EXPECT_TRUE(bitwise_equal(nv, got)) << "16-byte path differs from the dispatched one";
   }
 }
 
 TEST(FftFast, RealTransformsMatchTheirLiteralBodies) {
-  const double af = d::twopi_t<float>(), ad = d::twopi_t<double>();
-  check_real<float>(qvrfft, slow::rfft, simd::rfft_narrow<float>, af, "qvrfft");
-  check_real<float>(qvifft, slow::ifft, simd::ifft_narrow<float>, af, "qvifft");
-  check_real<double>(qvdrft, slow::drft, simd::rfft_narrow<double>, ad, "qvdrft");
-  check_real<double>(qvdift, slow::dift, simd::ifft_narrow<double>, ad, "qvdift");
+  check_real<float>(qvrfft, slow::rfft, "qvrfft");
+  check_real<float>(qvifft, slow::ifft, "qvifft");
+  check_real<double>(qvdrft, slow::drft, "qvdrft");
+  check_real<double>(qvdift, slow::dift, "qvdift");
 }
+
+// The 16-byte and the 32-byte transform kernels give the same bits, float and double
+// (the routines above run the 32-byte ones where the processor has them, the 16-byte ones
+// in the run with QVDSP_SIMD=sse2).
+#if defined(QV_SIMD_WIDE)
+template <class T> QV_TARGET_WIDE void fft_wide(T* x, int N, int isign) {
+  simd::fft_wide(x, N, isign);
+}
+template <class T> QV_TARGET_WIDE void rfft_wide(T* x, int N, double a) {
+  simd::rfft_wide(x, N, a, 1.0 / N);
+}
+template <class T> QV_TARGET_WIDE void ifft_wide(T* x, int N, double a) {
+  simd::ifft_wide(x, N, a, 1.0 / N);
+}
+
+template <class T>
+void check_widths(double a, const char* what) {
+  for (int e = 0; e <= kMaxLog; ++e) {
+    const int N = 1 << e;
+    SCOPED_TRACE(::testing::Message() << what << " N=" << N);
+    const Guarded<T> x = noise<T>(2 * static_cast<std::size_t>(N) + 2, 300 + e);
+    for (int isign : {-1, 1}) {
+      Guarded<T> nar = x, wid = x;
+      simd::fft_narrow(nar.data(), N, isign);
+      fft_wide(wid.data(), N, isign);
+      EXPECT_TRUE(bitwise_equal(nar, wid)) << "complex, isign " << isign;
+    }
+    if (N < 2) continue;
+    Guarded<T> nar = x, wid = x;
+    simd::rfft_narrow(nar.data(), N, a, 1.0 / N);
+    rfft_wide(wid.data(), N, a);
+    EXPECT_TRUE(bitwise_equal(nar, wid)) << "real forward";
+    nar = x;
+    wid = x;
+    simd::ifft_narrow(nar.data(), N, a, 1.0 / N);
+    ifft_wide(wid.data(), N, a);
+    EXPECT_TRUE(bitwise_equal(nar, wid)) << "real inverse";
+  }
+}
+
+TEST(FftFastKernel, SixteenAndThirtyTwoByteKernelsGiveTheSameBits) {
+  if (!simd::wide_supported()) GTEST_SKIP() << "no AVX2 on this processor";
+  check_widths<float>(d::twopi_t<float>(), "float");
+  check_widths<double>(d::twopi_t<double>(), "double");
+}
+#endif
 
 // Lengths that are not powers of two, or below the minimum, leave the array as it was
 // and touch nothing beyond it.

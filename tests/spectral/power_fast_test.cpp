@@ -206,11 +206,8 @@ std::vector<T> awkward(ref::Rng& rng, int n) {
   return v;
 }
 
-// V = void: through the dispatching entry points (the AVX2 loops when the processor has
-// AVX2); otherwise the loops over V.
-template <class V, class T>
+template <class T>
 void check_kernels(int n, unsigned seed) {
-  constexpr bool entry = std::is_void_v<V>;
   namespace sp = qv::detail::bins;
   SCOPED_TRACE(n);
   ref::Rng rng(seed);
@@ -220,22 +217,19 @@ void check_kernels(int n, unsigned seed) {
   const T d = static_cast<T>(rng.uniform_d(0.5, 700.0));
 
   std::vector<T> got(2 * n + 2, T(-1)), want(2 * n + 2, T(-1));
-  if constexpr (entry) sp::window_copy(a.data(), wt.data(), got.data(), n);
-  else sp::window_copy_v<V>(a.data(), wt.data(), got.data(), n);
+  sp::window_copy(a.data(), wt.data(), got.data(), n);
   sp::window_copy_tail(a.data(), wt.data(), want.data(), 0, n);
   EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1) << "window_copy";
 
   got.assign(b.begin(), b.begin() + n + 1);
   want = got;
-  if constexpr (entry) sp::power_add(got.data(), a.data(), n + 1, d);
-  else sp::power_add_v<V>(got.data(), a.data(), n + 1, d);
+  sp::power_add(got.data(), a.data(), n + 1, d);
   sp::power_add_tail(want.data(), a.data(), 0, n + 1, d);
   EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1) << "power_add";
 
   got.assign(2 * n + 2, T(-1));
   want = got;
-  if constexpr (entry) sp::cross_pack(a.data(), b.data(), wt.data(), got.data(), n);
-  else sp::cross_pack_v<V>(a.data(), b.data(), wt.data(), got.data(), n);
+  sp::cross_pack(a.data(), b.data(), wt.data(), got.data(), n);
   sp::cross_pack_tail(a.data(), b.data(), wt.data(), want.data(), 0, n);
   EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1) << "cross_pack";
 
@@ -243,14 +237,12 @@ void check_kernels(int n, unsigned seed) {
   const int M = n / 2, len = 2 * M;
   got.assign(b.begin(), b.begin() + 2 * M + 2);
   want = got;
-  if constexpr (entry) sp::cross_add(got.data(), a.data(), len, M, d);
-  else sp::cross_add_v<V>(got.data(), a.data(), len, M, d);
+  sp::cross_add(got.data(), a.data(), len, M, d);
   sp::cross_add_tail(want.data(), a.data(), len, 1, M, d);
   EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1) << "cross_add";
 }
 
 // window_copy of integer samples converts them as a cast does.
-template <class V>
 void check_int_copy(int n) {
   SCOPED_TRACE(n);
   ref::Rng rng(9);
@@ -260,25 +252,21 @@ void check_int_copy(int n) {
   ix[n - 1] = std::numeric_limits<int>::max();
   std::vector<float> wt(n, 1.0f), got(n), want(n);
   wt[1] = 0.3f;
-  if constexpr (std::is_void_v<V>) qv::detail::bins::window_copy(ix.data(), wt.data(), got.data(), n);
-  else qv::detail::bins::window_copy_v<V>(ix.data(), wt.data(), got.data(), n);
+  qv::detail::bins::window_copy(ix.data(), wt.data(), got.data(), n);
   qv::detail::bins::window_copy_tail(ix.data(), wt.data(), want.data(), 0, n);
   EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1);
 }
 
+// Through the entry points: the 32-byte loops where the processor has them, the 16-byte
+// ones in the run with QVDSP_SIMD=sse2.
 TEST(PowerFast, VectorLoopsMatchTheScalarOrder) {
-  namespace sp = qv::detail::bins;
   for (int n : {4, 8, 30, 64, 1000}) {
-    SCOPED_TRACE("16-byte vectors");
-    check_kernels<sp::v4f, float>(n, 1);
-    check_kernels<sp::v2d, double>(n, 2);
-    check_int_copy<sp::v4f>(n + 3);
-  }
-  for (int n : {4, 8, 30, 64, 1000}) {
-    SCOPED_TRACE("entry points");
-    check_kernels<void, float>(n, 3);
-    check_kernels<void, double>(n, 4);
-    check_int_copy<void>(n + 5);
+    check_kernels<float>(n, 1);
+    check_kernels<double>(n, 2);
+    check_int_copy(n + 3);
+    check_kernels<float>(n, 3);
+    check_kernels<double>(n, 4);
+    check_int_copy(n + 5);
   }
 }
 

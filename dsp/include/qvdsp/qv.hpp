@@ -201,7 +201,8 @@ void qvunwp(float* p, int N, int iunit) noexcept;
 //                f2, f3 bandpass, f1, f4 bandstop; unused edges are not examined
 //   dB      in   stopband attenuation in dB, > 3 (Chebyshev only)
 //   b, a    out  section arrays as above
-//   ierror  out  staged: 6 Ns < 1 or ifilt/iband out of range; 7 edges or dB out of range;
+//   ierror  out  staged: 6 Ns < 1 or Ns > INT_MAX/2 (no int order 2*Ns), or ifilt/iband
+//                out of range; 7 edges or dB out of range;
 //                10*ifilt + e for a prototype error e (13: eps underflowed or overflowed;
 //                23: selectivity ratio not > 1; 24: dB too large for a float A^2);
 //                3 Ls below the section order; 1, 2 from qvxfrm/qvbiln; 0 success.
@@ -280,7 +281,8 @@ void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept;
 //   f2      in   upper band edge (3, 4 only), f1 < f2 < 0.5
 //   iwindo  in   window type 1..6 (see qvwndo)
 //   b       out  b(0..L); cleared before the checks, so all zero on failure (when L >= 0)
-//   ierror  out  all-tests, last failing check decides: 1 L <= 0;  2 iwindo not 1..6;
+//   ierror  out  all-tests, last failing check decides: 1 L <= 0 or L = INT_MAX (no int
+//                window length L+1);  2 iwindo not 1..6;
 //                3 iband not 1..4;  4 bad f1, or for iband >= 3 f1 >= f2 or f2 >= 0.5;  0 success
 // For even L the centre tap is the unwindowed limit of the ideal response.
 void qvfird(int L, int iband, float f1, float f2, int iwindo, float* b, int& ierror) noexcept;
@@ -290,7 +292,8 @@ void qvfird(int L, int iband, float f1, float f2, int iwindo, float* b, int& ier
 //   fcn     in   cutoff, cycles/sample, 0 < fcn < 0.5
 //   iwindo  in   window type 1..6
 //   b       out  b(0..L); untouched on failure
-//   ierror  out  all-tests: 1 L <= 0;  2 iwindo not 1..6;  3 fcn <= 0 or fcn >= 0.5;  0 success
+//   ierror  out  all-tests: 1 L <= 0 or L = INT_MAX;  2 iwindo not 1..6;  3 fcn <= 0 or
+//                fcn >= 0.5;  0 success
 // For even L the centre tap is 2*fcn, unwindowed; the other taps equal qvfird's lowpass.
 void qvfirl(int L, float fcn, int iwindo, float* b, int& ierror) noexcept;
 
@@ -421,8 +424,9 @@ void qvzint(float* x, int N, int K, float ratio, int& Ni, int& ierror) noexcept;
 //   K       in      highest input index
 //   ratio   in      0 < ratio < 1
 //   Ni      out     trunc(K/ratio) (saturated to the int range), set before the size test
-//   ierror  out     staged: 1 ratio <= 0 or ratio >= 1 (Ni not set);  2 Ni > N (array
-//                   untouched, Ni set);  0 success
+//   ierror  out     staged: 1 ratio <= 0 or ratio >= 1 (Ni not set);  2 Ni > N, or
+//                   K/ratio beyond the int range even when N = INT_MAX (array untouched,
+//                   Ni set);  0 success
 void qvlint(float* x, int N, int K, float ratio, int& Ni, int& ierror) noexcept;
 
 // qvnorm: normal equations A*b = c of the least-squares polynomial of degree L,
@@ -470,8 +474,9 @@ void qvdurb(const float* r, int L, float* b, int& ierror) noexcept;
 // qvnlms: normalised-LMS adaptive FIR filter of L+1 weights, in place, resumable.
 // Per sample: px(0) = x(k); y = sum b(i)*px(i) (stored in x(k)); e = d(k) - y;
 // sig = (1-alfa)*sig + alfa*px(0)^2; b(i) += 2*mu/((L+1)*sig) * e * px(i); shift px.
-// When that step is not finite (sig underflowed over a silent stretch) the sample's
-// weights are left as they are.
+// sig is kept a positive float (at least the smallest denormal, at most FLT_MAX). When
+// the step g*e, or any weight it would give, is not finite (sig underflowed over a silent
+// stretch) the sample's weights are left as they are.
 //   x       in/out  x(0..N-1): input, replaced by the output
 //   N       in      number of samples
 //   d       in      d(0..N-1), desired signal
@@ -483,7 +488,7 @@ void qvdurb(const float* r, int L, float* b, int& ierror) noexcept;
 //   px      in/out  px(0..L) past inputs, newest first
 //   ierror  out     all-tests, last failing check decides: 1 L < 0;  2 mu not in (0, 1);
 //                   3 sig <= 0;  4 alfa not in [0, 1) (nothing changed on 1..4);
-//                   5 |output| > 1e10 at sample k: x(0..k) outputs, b and sig adapted
+//                   5 |output| > 1e10 (or NaN) at sample k: x(0..k) outputs, b and sig adapted
 //                   through sample k-1, px(0) = input k, px not shifted;  0 success
 void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& sig, float alfa,
             float* px, int& ierror) noexcept;
@@ -551,13 +556,18 @@ float qvrand(int& iseed) noexcept;
 //   G_i(k) = sum_j A(i, j) * k^(j), k^(j) = qvperm(k, j) the falling factorial.
 //   A  out  (L+1)x(L+1): A(i, j) = (-1)^j C(i, j) C(i+j, j) / (N-1)^(j) for j <= i,
 //           0 above the diagonal. Entries of degree j >= N, where (N-1)^(j) = 0, are 0.
+//           Formed as ratios in double; an entry beyond the float range is +-infinity
+//           (qvorth reports it).
 //   No error code; nothing is written for L < 0.
 void qvgram(int N, int L, float* A) noexcept;
 // qvorth: least-squares coefficients of x(0..N-1) in the Gram polynomials of degree
-//   0..L: c(i) = sum_k x(k) G_i(k) / sum_k G_i(k)^2, sums in float.
+//   0..L: c(i) = sum_k x(k) G_i(k) / sum_k G_i(k)^2, sums in float, each G_i(k) formed
+//   in double from the ratios of the table's entries.
 //   x  in  x(0..N-1);  c  out  c(0..L);  A  out  the qvgram table
 //   ierror  out  1 N <= 0 or L <= 0;  2 N < L, or N = L >= 1 (tested after 1, overrides
-//           it);  0 success.
+//           it);  4 a table entry is not a normal float (its degree is too high for N
+//           points in 32 bits) or a coefficient overflowed: A written, c partly;
+//           0 success.
 //           All-tests checks; on 1 or 2 nothing is written.
 void qvorth(const float* x, int N, int L, float* c, float* A, int& ierror) noexcept;
 // qvstir: signed Stirling numbers of the first kind, k^(i) = sum_j A(i, j) k^j.
@@ -567,8 +577,10 @@ void qvstir(int L, float* A) noexcept;
 //   T  in  sample spacing (> 0);  x  in  x(0..N-1)
 //   b  out  b(0..L), power-series coefficients;  c  out  c(0..L), Gram-basis coefficients
 //   A  work (L+1)x(L+1); holds the Stirling table on success
-//   ierror  out  1, 2 from qvorth;  3 T <= 0 (overrides 1 and 2: qvorth has run, so when
-//           its own checks passed c and A are written; b is untouched);  0 success
+//   ierror  out  1, 2, 4 from qvorth;  3 T <= 0 (overrides 1, 2 and 4: qvorth has run, so
+//           when its own checks passed c and A are written; b is untouched);  4 also a
+//           power-series coefficient that is not finite (T^i or the Stirling numbers out
+//           of the float range: b written);  0 success
 void qvpoly(float T, const float* x, int N, int L, float* b, float* c, float* A,
             int& ierror) noexcept;
 
@@ -580,8 +592,9 @@ void qvpoly(float T, const float* x, int N, int L, float* b, float* c, float* A,
 // qvline: least-squares straight line, y ≈ icept + slope·x.
 //   x, y    in   x(0..N-1), y(0..N-1)
 //   slope   out  0 on any failure;  icept  out  0 on any failure
-//   ierror  out  1 N <= 0;  2 points too close in x (N*Sxx - Sx^2 < 1e-10, absolute);
-//           0 success
+//   ierror  out  1 N <= 0;  2 points too close in x (D = N*Sxx - Sx^2 < 1e-10, absolute),
+//           D not finite or within 8 float roundings of N*Sxx (the abscissas are not
+//           resolved in 32 bits), or a slope or intercept that is not finite;  0 success
 void qvline(const float* x, const float* y, int N, float& slope, float& icept,
             int& ierror) noexcept;
 // qvexpf: exponential y ≈ scale·base^x (base: ratio per unit x, scale: value at x = 0).
