@@ -43,6 +43,7 @@ class Run {
     this.line = '';            // the line being typed
     this.ended = false;        // end of input (Ctrl-D)
     this.pending = null;       // {cap, resolve} while the program waits
+    this.reads = 0;            // how many times the program has waited for input
     this.screenOpen = false;
     this.finished = false;
     this.status = null;        // exit status once the program has ended
@@ -100,6 +101,7 @@ class Run {
     this.flush();
     if (page.firstReadMs === null) page.firstReadMs = performance.now();
     terminal.focus();
+    ++this.reads;
     return new Promise((resolve) => {
       this.pending = { cap, resolve };
       this.wake();
