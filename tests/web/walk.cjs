@@ -87,11 +87,11 @@ async function paneLines(page) {
   });
 }
 
-// Every non-blank line of the program's output appears in the pane, in order (a pane
-// line also carries the answer typed after a prompt).
+// Every non-blank line of the program's output appears in the pane, in order. In the
+// pane the answer typed after a prompt, and its ENTER, come before what follows.
 function paneShows(pane, output) {
   let at = 0;
-  for (const raw of output.split('\n')) {
+  for (const raw of output.replace(/Enter a number: (?=.)/g, 'Enter a number: \n').split('\n')) {
     const line = raw.trimEnd();
     if (line === '') continue;
     while (at < pane.length && !pane[at].trimEnd().startsWith(line)) ++at;
@@ -202,18 +202,29 @@ async function walk(browser, base, w) {
   return page;
 }
 
-// After the end the page offers the program again: a fresh run, ended by Ctrl-D on its
-// first menu, stops as at home at the end of input (status 1).
-async function startAgainAndEndInput(page, w) {
-  await page.click(`#chooser [data-program="${w.program}"]`);
-  let state = await nextWait(page, 0);
-  check(!state.finished && state.reads === 1, `${w.program}: started again`);
-  await page.keyboard.press('Control+D');
-  state = await nextWait(page, state.reads);
-  const transcript = await page.evaluate(() => window.qvPage.run.transcript);
-  const native = runNative(w.exe, '', path.join(workDir, `${w.program}-eof`));
-  check(state.finished && state.status === 1 && native.status === 1, `${w.program}: end of input stops with status 1`);
-  check(transcript === native.out, `${w.program}: end of input shows what the program writes natively`);
+// After the end the page offers the program again: each fresh run stops as at home,
+// at the end of input (Ctrl-D on the first menu) and on an unreadable answer, with
+// status 1 and the program's own lines.
+async function startAgainAndStop(page, w) {
+  const stops = [
+    { what: 'end of input', keys: ['Control+D'], input: '' },
+    { what: 'an unreadable answer', keys: ['x', 'y', 'Enter'], input: 'xy\n' },
+  ];
+  for (const stop of stops) {
+    await page.click(`#chooser [data-program="${w.program}"]`);
+    let state = await nextWait(page, 0);
+    check(!state.finished && state.reads === 1, `${w.program}: started again`);
+    for (const key of stop.keys) await page.keyboard.press(key);
+    state = await nextWait(page, state.reads);
+    const transcript = await page.evaluate(() => window.qvPage.run.transcript);
+    const native = runNative(w.exe, stop.input, path.join(workDir, `${w.program}-stop`));
+    check(state.finished && state.status === 1 && native.status === 1,
+      `${w.program}: ${stop.what} stops with status 1 (page ${state.status}, native ${native.status})`);
+    check(transcript === native.out, `${w.program}: ${stop.what} shows what the program writes natively`);
+    const pane = await paneLines(page);
+    const missing = paneShows(pane, native.out + `\n[${w.program} ended: exit status 1]`);
+    check(missing === null, `${w.program}: ${stop.what}: ${missing}`);
+  }
 }
 
 (async () => {
@@ -229,7 +240,7 @@ async function startAgainAndEndInput(page, w) {
   });
   try {
     const page = await walk(browser, base, WALKS[0]);
-    await startAgainAndEndInput(page, WALKS[0]);
+    await startAgainAndStop(page, WALKS[0]);
     await walk(browser, base, WALKS[1]);
   } catch (e) {
     check(false, `${e.stack || e}`);
