@@ -190,7 +190,7 @@ const page = {
   ended(run) {
     if (run !== this.run) return;
     const program = PROGRAMS[run.name];
-    statusLine.textContent = `${program.title} has ended (exit status ${run.status}). Start it again, or the other tour.`;
+    statusLine.textContent = `${program.title} has ended (exit status ${run.status}): ENTER starts it again.`;
     chooser.querySelector(`[data-program="${run.name}"]`).focus();
   },
 };

@@ -209,6 +209,7 @@ async function startAgainAndStop(page, w) {
   const stops = [
     { what: 'end of input', keys: ['Control+D'], input: '' },
     { what: 'an unreadable answer', keys: ['x', 'y', 'Enter'], input: 'xy\n' },
+    { what: 'Ctrl-C', keys: ['Control+C'], status: 130 },
   ];
   for (const stop of stops) {
     await page.click(`#chooser [data-program="${w.program}"]`);
@@ -216,6 +217,10 @@ async function startAgainAndStop(page, w) {
     check(!state.finished && state.reads === 1, `${w.program}: started again`);
     for (const key of stop.keys) await page.keyboard.press(key);
     state = await nextWait(page, state.reads);
+    if (stop.status) {  // stopped by the page: the program's output ends at its prompt
+      check(state.finished && state.status === stop.status, `${w.program}: ${stop.what} ends the run with status ${stop.status}`);
+      continue;
+    }
     const transcript = await page.evaluate(() => window.qvPage.run.transcript);
     const native = runNative(w.exe, stop.input, path.join(workDir, `${w.program}-stop`));
     check(state.finished && state.status === 1 && native.status === 1,
