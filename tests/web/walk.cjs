@@ -141,8 +141,7 @@ async function walk(browser, base, w) {
   await page.evaluate(() => { window.kept = []; });
   let state = await nextWait(page, 0);
   const firstMenuMs = await page.evaluate(() => window.qvPage.firstReadMs);
-  const focused = await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea'));
-  check(focused, `${w.program}: the terminal pane has the focus at the first menu`);
+  const paneHasFocus = () => page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea'));
 
   let input = '';
   let screens = 0;
@@ -150,6 +149,7 @@ async function walk(browser, base, w) {
   for (const answer of w.answers) {
     check(!state.finished && !state.screenOpen, `${w.program}: waits for an answer before "${answer}"`);
     if (state.finished) break;
+    check(await paneHasFocus(), `${w.program}: the terminal pane has the focus before "${answer}"`);
     await page.keyboard.type(answer);
     await page.keyboard.press('Enter');
     input += answer + '\n';
