@@ -21,7 +21,7 @@ done
 # configuration keeps the cache frozen in /usr/share: a configuration of our own lets
 # it build the system libraries into our cache instead.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-export EM_CACHE=${QVDSP_EM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qvdsp/emscripten}
+export EM_CACHE=${QVDSP_EM_CACHE:-${XDG_CACHE_HOME:-${HOME:-$out}/.cache}/qvdsp/emscripten}
 export EM_CONFIG=$out/emscripten.conf
 debian_config=$(dirname "$(readlink -f "$(command -v em++)")")/.emscripten
 if [ -f "$debian_config" ]; then
