@@ -35,7 +35,7 @@ tour2: deps
 # A fault that fails every run still fails the target.
 test: deps-test
 	$(MAKE) build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow --repeat until-pass:3
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:3
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -perm -u+x | sort); do echo "== $$b"; $$b; done

@@ -30,6 +30,13 @@ struct Rgb {
   std::uint8_t r, g, b;
 };
 
+// A dash pattern along lines: on pixels drawn, then off pixels skipped, the count carried
+// on from line to line in phase. off <= 0: a solid line.
+struct Dash {
+  int on = 1, off = 0;
+  int phase = 0;
+};
+
 // The standard 16-colour VGA palette (index 1 blue, 14 yellow, 12 light red, 15 white).
 const std::array<Rgb, 16>& vga_palette();
 
@@ -44,6 +51,12 @@ struct TextRun {
   std::uint8_t colour = 0;
 };
 
+// What a pixel belongs to, for presenters that must choose between the things drawn
+// into one coarse cell (a curve lying on a grid line must still show). Pixels take the
+// role set by set_role when they are written; stroke text and character cells mark
+// their own pixels.
+enum class PixelRole : std::uint8_t { plain, curve, text, cell };
+
 class Framebuffer {
  public:
   Framebuffer();
@@ -53,9 +66,17 @@ class Framebuffer {
 
   void set_pixel(int x, int y, std::uint8_t colour);  // clipped
   std::uint8_t pixel(int x, int y) const;              // 0 outside the screen
+
+  // The role of the pixels that set_pixel, line and fill_rect write from now on
+  // (plain after construction); clear makes every pixel plain.
+  void set_role(PixelRole role) { role_ = role; }
+  PixelRole role(int x, int y) const;  // plain outside the screen
   const std::uint8_t* data() const { return pixels_.data(); }  // row-major, kWidth per row
 
   void line(int x0, int y0, int x1, int y1, std::uint8_t colour);  // clipped, both ends drawn
+  // A line between real pixel positions of any size (not finite: nothing drawn), cut to
+  // the screen, both ends drawn, in the dash pattern (only drawn pixels advance it).
+  void line(double x0, double y0, double x1, double y1, std::uint8_t colour, Dash& dash);
   void fill_rect(int x, int y, int w, int h, std::uint8_t colour);  // clipped
 
   // One 8x16 character cell (row 0..29, col 0..79) with a code page 437 glyph in
@@ -80,6 +101,8 @@ class Framebuffer {
 
  private:
   std::vector<std::uint8_t> pixels_;
+  std::vector<PixelRole> roles_;
+  PixelRole role_ = PixelRole::plain;
   std::array<unsigned char, kRows * kCols> cells_{};
   std::array<std::uint8_t, kRows * kCols> cell_colours_{};
   std::array<std::uint8_t, kRows * kCols> cell_backgrounds_{};

@@ -2,8 +2,8 @@
 //
 // Positions and sizes are page inches (x to the right, y upward) unless said; the page
 // transformation maps them onto the device. Text and cell operations draw in the current
-// pen colour. Two implementations: ScreenKit draws into the 640x480 screen, RecordingKit
-// keeps a transcript of the calls for tests.
+// pen colour. ScreenKit draws into the 640x480 screen; the tests have a recording double.
+// The kit stops nothing: it reports (close's status) and the plot layer stops the program.
 #pragma once
 
 #include <string_view>
@@ -23,6 +23,9 @@ struct AxisScale {
 
 // The marker code of an invisible marker (any code outside 16..31 draws nothing).
 inline constexpr int kBlankMarker = 32;
+
+// First status word of close() when the input ended before ENTER was read.
+inline constexpr int kInputEnded = 1;
 
 class Kit {
  public:
@@ -82,7 +85,8 @@ class Kit {
   // background colour; cells outside the grid are ignored.
   virtual void put_char(int row, int col, unsigned char code) = 0;
 
-  // Close the plot: on the screen, wait for ENTER and give the console back.
+  // Close the plot: on the screen, wait for ENTER and give the console back. status1 is
+  // kInputEnded when the input ended instead, else 0; status2 is 0.
   virtual void close(int& status1, int& status2) = 0;
 };
 

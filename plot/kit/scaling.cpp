@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "screen/framebuffer.hpp"
+
 namespace kit {
 namespace {
 
@@ -12,7 +14,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 int max_divisions(float length) {
   if (!(length > 0) || !std::isfinite(length)) return 2;
-  const double d = std::floor(static_cast<double>(length) / kMinDivision);
+  // (The small allowance keeps a length of whole divisions, 2.0 / 0.4f, at 5.)
+  const double d = std::floor(static_cast<double>(length) / kMinDivision + 1e-6);
   return static_cast<int>(std::clamp(d, 2.0, 50.0));
 }
 
@@ -55,10 +58,60 @@ void log_scale(const float* data, int n, float length, float& start, float& end,
   s.digits = widest_number(start, s);
 }
 
+// One candidate step for linear data lo..hi: limits k0·step and k1·step.
+struct Candidate {
+  double step = 0, k0 = 0, k1 = 0;
+  int ndiv() const { return static_cast<int>(k1 - k0); }
+};
+
+// Limits on whole multiples of step around dlo..dhi that enclose the data lo..hi as 32-bit
+// reals, except a value beyond a limit by no more than the tolerance (a fraction of a
+// division).
+Candidate candidate(double step, double dlo, double dhi, float lo, float hi, double tolerance) {
+  Candidate c;
+  c.step = step;
+  const double slack = tolerance * step;
+  c.k0 = std::floor(dlo / step + tolerance);
+  c.k1 = std::ceil(dhi / step - tolerance);
+  while (static_cast<float>(c.k0 * step) > lo + slack) c.k0 -= 1;
+  while (static_cast<float>(c.k1 * step) < hi - slack) c.k1 += 1;
+  if (c.k1 <= c.k0) c.k1 = c.k0 + 1;
+  return c;
+}
+
+// The scale of a candidate on an axis of the given length.
+void set_linear(const Candidate& c, float length, float& start, float& end, AxisScale& s) {
+  start = static_cast<float>(c.k0 * c.step);
+  end = static_cast<float>(c.k1 * c.step);
+  if (start == 0) start = 0;  // no negative zero
+  if (end == 0) end = 0;
+  s = AxisScale{};
+  s.step = static_cast<float>(c.step);
+  s.ndiv = c.ndiv();
+  s.div_length = length / static_cast<float>(s.ndiv);
+  const double mantissa = c.step / std::pow(10.0, std::floor(std::log10(c.step) + 1e-9));
+  s.nsub = std::fabs(mantissa - 2) < 1e-6 ? 2 : 5;
+  s.decimals = std::max(0, -static_cast<int>(std::floor(std::log10(c.step) + 1e-9)));
+  s.digits = widest_number(start, s);
+}
+
+// The widest number of the scale, in pixels at that many pixels per inch.
+double widest_pixels(float start, const AxisScale& s, double pixels_per_inch) {
+  double w = 0;
+  for (int i = 0; i <= s.ndiv; ++i) {
+    w = std::max(w, number_pixels(axis_number(division_value(start, s, i), s), pixels_per_inch));
+  }
+  return w;
+}
+
 }  // namespace
 
+double number_pixels(const std::string& number, double pixels_per_inch) {
+  return screen::Framebuffer::stroke_text_width(number, kNumberHeight * pixels_per_inch);
+}
+
 void nice_scale(const float* data, int n, float length, int log, float& start, float& end,
-                AxisScale& s) {
+                AxisScale& s, double pixels_per_inch) {
   s = AxisScale{};
   if (data == nullptr) n = 0;
   if (log != 0) {
@@ -77,39 +130,61 @@ void nice_scale(const float* data, int n, float length, int log, float& start, f
     lo = 0;
     hi = 1;
   }
+  // One value: an axis a tenth of it wide on either side (or -1 to 1 around zero).
   double dlo = lo, dhi = hi;
   if (dhi == dlo) {
     const double d = dlo == 0 ? 1.0 : std::fabs(dlo) * 0.1;
     dlo -= d;
     dhi += d;
   }
+  const double range = dhi - dlo;
   const int maxdiv = max_divisions(length);
-  const double raw = (dhi - dlo) / maxdiv;
-  int e = static_cast<int>(std::floor(std::log10(raw))) - 1;
+  // From a tenth of the finest step the division count allows up to steps longer than
+  // the whole range: every candidate that can fit.
+  const int e0 = static_cast<int>(std::floor(std::log10(range / maxdiv))) - 1;
   static constexpr double kMantissa[] = {1, 2, 5};
-  for (;; ++e) {
+  Candidate best, best_unlabelled;
+  double best_fill = -1, best_unlabelled_fill = -1;
+  // The better of two candidates: the range filled best (one division only when no step
+  // gives two or more), more divisions on a tie.
+  const auto better = [](const Candidate& c, double fill, const Candidate& than, double than_fill) {
+    return fill > than_fill + 1e-9 || (fill > than_fill - 1e-9 && c.ndiv() > than.ndiv());
+  };
+  for (int e = e0; e <= e0 + 4; ++e) {
     for (double m : kMantissa) {
-      const double step = m * std::pow(10.0, e);
-      double k0 = std::floor(dlo / step + 1e-6);
-      double k1 = std::ceil(dhi / step - 1e-6);
-      // The limits as 32-bit reals must still enclose the data.
-      while (static_cast<float>(k0 * step) > lo) k0 -= 1;
-      while (static_cast<float>(k1 * step) < hi) k1 += 1;
-      const double nd = k1 - k0;
-      if (nd > maxdiv) continue;
-      start = static_cast<float>(k0 * step);
-      end = static_cast<float>(k1 * step);
-      if (start == 0) start = 0;  // no negative zero
-      if (end == 0) end = 0;
-      s.step = static_cast<float>(step);
-      s.ndiv = static_cast<int>(nd);
-      s.div_length = length / static_cast<float>(s.ndiv);
-      s.nsub = m == 2 ? 2 : 5;
-      s.decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-      s.digits = widest_number(start, s);
-      return;
+      const double step = e >= 0 ? m * std::pow(10.0, e) : m / std::pow(10.0, -e);
+      Candidate c = candidate(step, dlo, dhi, lo, hi, kRoundoff);
+      if (pixels_per_inch > 0) {
+        // On the screen, less than half a pixel beyond a limit is roundoff as well (up to
+        // kMaxRoundoff of a division), the pixels of a division counted for the fewest
+        // divisions the step can give.
+        const Candidate fewest = candidate(step, dlo, dhi, lo, hi, kMaxRoundoff);
+        const double division_pixels = length / fewest.ndiv() * pixels_per_inch;
+        const double tolerance = std::min(kMaxRoundoff, 0.5 / division_pixels);
+        if (division_pixels > 0 && tolerance > kRoundoff) {
+          c = candidate(step, dlo, dhi, lo, hi, tolerance);
+        }
+      }
+      if (c.ndiv() > maxdiv) continue;
+      const double fill = range / (c.ndiv() * step) + (c.ndiv() >= 2 ? 1.0 : 0.0);
+      if (better(c, fill, best_unlabelled, best_unlabelled_fill)) {
+        best_unlabelled = c;
+        best_unlabelled_fill = fill;
+      }
+      if (pixels_per_inch > 0) {
+        set_linear(c, length, start, end, s);
+        const double room = static_cast<double>(s.div_length) * pixels_per_inch;
+        if (widest_pixels(start, s, pixels_per_inch) + kNumberGap > room) continue;
+      }
+      if (better(c, fill, best, best_fill)) {
+        best = c;
+        best_fill = fill;
+      }
     }
   }
+  // Numbers too wide for every step: the best step all the same (the axis then writes the
+  // numbers of every few divisions).
+  set_linear(best_fill >= 0 ? best : best_unlabelled, length, start, end, s);
 }
 
 double division_value(float start, const AxisScale& s, int i) {

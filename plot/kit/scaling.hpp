@@ -8,14 +8,33 @@
 
 namespace kit {
 
-// Shortest division the scaling aims for, in inches (about 32 pixels on the screen):
-// an axis of length L gets at most max(2, floor(L / kMinDivision)) divisions.
-inline constexpr float kMinDivision = 0.5f;
+// Shortest division the scaling aims for, in inches (about 26 pixels down and 38 across
+// on the screen): an axis of length L gets at most max(2, floor(L / kMinDivision)) divisions.
+inline constexpr float kMinDivision = 0.4f;
+
+// A value beyond a round limit by no more than this fraction of a division is roundoff,
+// not data: it does not push the limit a division further out (the curve is clipped).
+// On the screen (pixels_per_inch given) so is a value less than half a pixel beyond.
+inline constexpr double kRoundoff = 1e-4;
+inline constexpr double kMaxRoundoff = 0.02;
+
+// Height (inches) the numbers of an axis are written at, and the least gap (pixels)
+// between two neighbouring numbers.
+inline constexpr float kNumberHeight = 0.1f;
+inline constexpr double kNumberGap = 4.0;
 
 // Limits and tick parameters for n values (non-finite values ignored; on a logarithmic
-// axis only the positive ones count). start <= every value <= end as 32-bit reals.
+// axis only the positive ones count). start <= every value <= end as 32-bit reals, up to
+// roundoff (kRoundoff of a division, or half a pixel). Of the 1, 2, 5 x 10^k steps that give at most the
+// division count, the one whose range the data fill best, more divisions on a tie; with
+// pixels_per_inch > 0 only steps whose widest number (kNumberHeight inches high at that
+// many pixels per inch) fits its division with kNumberGap to spare.
 void nice_scale(const float* data, int n, float length, int log, float& start, float& end,
-                AxisScale& s);
+                AxisScale& s, double pixels_per_inch = 0);
+
+// Width in pixels of an axis number written at kNumberHeight inches at that many pixels per
+// inch.
+double number_pixels(const std::string& number, double pixels_per_inch);
 
 // The value of division i of an axis scaled from start (linear: start + i·step;
 // logarithmic: start·10^i).

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "plot/kit/scaling.hpp"
-#include "plot/stop.hpp"
 
 namespace kit {
 namespace {
@@ -55,39 +54,27 @@ constexpr Shape kShapes[16] = {
   {{{-1,-1},{1,-1},{1,1},{-1,1},{-1,-1},{kEnd,0},{-1,0},{1,0},{kEnd,0},{0,-1},{0,1},
     {kEnd,0}}},                                                                      // 31 boxed plus
 };
+// At 3 pixels across the strokes round onto each other; sixteen distinct 3x3 patterns
+// stand for the shapes there (rows from the top).
+constexpr const char* kSmallShapes[16][3] = {
+  {"###", "#.#", "###"},  // 16 square
+  {".#.", "#.#", ".#."},  // 17 circle
+  {".#.", "#.#", "###"},  // 18 triangle up
+  {".#.", "###", ".#."},  // 19 plus
+  {"#.#", ".#.", "#.#"},  // 20 cross
+  {"###", "###", "###"},  // 21 diamond
+  {"###", "#.#", ".#."},  // 22 triangle down
+  {"#.#", "###", "#.#"},  // 23 asterisk
+  {"###", ".#.", "###"},  // 24 hourglass
+  {"#.#", "#.#", "#.#"},  // 25 bow tie
+  {"#.#", "###", "###"},  // 26 boxed cross
+  {".#.", "###", "#.#"},  // 27 diamond plus
+  {"#.#", ".#.", ".#."},  // 28 Y
+  {"###", ".#.", ".#."},  // 29 arrow up
+  {"#.#", ".#.", "###"},  // 30 star
+  {"###", "###", "#.#"},  // 31 boxed plus
+};
 // clang-format on
-
-// Cuts a segment (pixel coordinates) to the screen widened by a pixel on each side and
-// gives its end pixels; false when none of it is there.
-bool clip_to_margin(double ax, double ay, double bx, double by, int& x0, int& y0, int& x1,
-                    int& y1) {
-  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) {
-    return false;
-  }
-  const double lo_x = -1, hi_x = screen::kWidth, lo_y = -1, hi_y = screen::kHeight;
-  const double dx = bx - ax, dy = by - ay;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {ax - lo_x, hi_x - ax, ay - lo_y, hi_y - ay};
-  double t0 = 0, t1 = 1;
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-  }
-  if (t0 > t1) return false;
-  x0 = static_cast<int>(std::floor(ax + t0 * dx));
-  y0 = static_cast<int>(std::floor(ay + t0 * dy));
-  x1 = static_cast<int>(std::floor(ax + t1 * dx));
-  y1 = static_cast<int>(std::floor(ay + t1 * dy));
-  return true;
-}
 
 }  // namespace
 
@@ -98,13 +85,13 @@ ScreenKit::ScreenKit(screen::Framebuffer& fb, screen::Presenter& presenter, std:
 void ScreenKit::to_pixels(double x, double y, double& px, double& py) const {
   const double xd = xoffset_ + xscale_ * (x * cos_ - y * sin_);
   const double yd = yoffset_ + yscale_ * (x * sin_ + y * cos_);
-  px = xd * kPixelsPerInchX;
-  py = screen::kHeight - yd * kPixelsPerInchY;
+  px = (xd - kDeviceLeft) * kPixelsPerInchX;
+  py = screen::kHeight - (yd - kDeviceBottom) * kPixelsPerInchY;
 }
 
-double ScreenKit::text_scale() const {
-  return std::sqrt(std::fabs(xscale_ * kPixelsPerInchX * yscale_ * kPixelsPerInchY));
-}
+double ScreenKit::text_scale() const { return std::fabs(yscale_ * kPixelsPerInchY); }
+
+double ScreenKit::x_scale() const { return std::fabs(xscale_ * kPixelsPerInchX); }
 
 double ScreenKit::text_pixels(float height) const {
   const double h = std::fabs(static_cast<double>(height)) * text_scale();
@@ -146,39 +133,18 @@ void ScreenKit::pen(int colour) { pen_ = colour_index(colour); }
 
 void ScreenKit::scale(const float* data, int n, float length, int log, float& start, float& end,
                       AxisScale& s) {
-  nice_scale(data, n, length, log, start, end, s);
+  // The numbers must fit their divisions on either axis: measured at the smaller scale.
+  nice_scale(data, n, length, log, start, end, s, std::min(text_scale(), x_scale()));
 }
 
 // ---- Lines ----
 
 void ScreenKit::pixel_line(double ax, double ay, double bx, double by, int on, int off,
                            int& phase) {
-  // Only the part near the screen is drawn (a segment may reach far outside).
-  int x0, y0, x1, y1;
-  if (!clip_to_margin(ax, ay, bx, by, x0, y0, x1, y1)) return;
-  if (off <= 0) {
-    fb_.line(x0, y0, x1, y1, pen_);
-    return;
-  }
-  // Bresenham with a dash pattern that carries on from segment to segment.
-  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  const int period = on + off;
-  for (;;) {
-    if (phase % period < on) fb_.set_pixel(x0, y0, pen_);
-    phase = (phase + 1) % period;
-    if (x0 == x1 && y0 == y1) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  // The framebuffer cuts the segment to the screen (it may reach far outside).
+  screen::Dash dash{on, off, phase};
+  fb_.line(ax, ay, bx, by, pen_, dash);
+  phase = dash.phase;
 }
 
 void ScreenKit::page_line(double x0, double y0, double x1, double y1, int on, int off,
@@ -191,6 +157,13 @@ void ScreenKit::page_line(double x0, double y0, double x1, double y1, int on, in
 
 void ScreenKit::draw_marker(int code, int cx, int cy, int half) {
   if (code < 16 || code > 31) return;  // the blank marker and other codes draw nothing
+  if (half <= 1) {
+    const auto& rows = kSmallShapes[code - 16];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        if (rows[r][c] == '#') fb_.set_pixel(cx + c - 1, cy + r - 1, pen_);
+    return;
+  }
   const Shape& shape = kShapes[code - 16];
   bool have = false;
   int px = 0, py = 0;
@@ -207,6 +180,11 @@ void ScreenKit::draw_marker(int code, int cx, int cy, int half) {
     py = y;
     have = true;
   }
+}
+
+int ScreenKit::marker_half(int at_most, int least_spacing) {
+  if (least_spacing <= 0) return std::max(1, at_most);  // no two points apart
+  return std::clamp((least_spacing - 2) / 2, 1, std::max(1, at_most));
 }
 
 // ---- Axes and grid ----
@@ -368,13 +346,10 @@ void ScreenKit::grid(float x, float y, float xlength, float xdiv_length, int nxd
 
 // ---- Curves ----
 
-void ScreenKit::curve(const float* x, const float* y, int n, int type, int mode, int marker,
-                      float marker_height, float x0, float y0, float xlength, float ylength,
-                      float xmin, float xmax, float ymin, float ymax) {
-  if (x == nullptr || y == nullptr || n <= 0) return;
-  if (n == 1 && mode != 5) return;
-  const bool xlog = (type == 1 || type == 3) && xmin > 0 && xmax > 0;
-  const bool ylog = (type == 2 || type == 3) && ymin > 0 && ymax > 0;
+void ScreenKit::curve_pixel(const CurvePanel& p, float xv, float yv, double& px,
+                            double& py) const {
+  const bool xlog = (p.type == 1 || p.type == 3) && p.xmin > 0 && p.xmax > 0;
+  const bool ylog = (p.type == 2 || p.type == 3) && p.ymin > 0 && p.ymax > 0;
   // Fraction of the axis for a value, clamped to the panel.
   const auto fraction = [](double v, double lo, double hi, bool log) {
     if (log) {
@@ -386,47 +361,94 @@ void ScreenKit::curve(const float* x, const float* y, int n, int type, int mode,
     if (!(f >= 0)) return 0.0;  // below, or not a number
     return std::min(f, 1.0);
   };
-  const auto point = [&](int i, double& px, double& py) {
-    const double u = x0 + fraction(x[i], xmin, xmax, xlog) * xlength;
-    const double v = y0 + fraction(y[i], ymin, ymax, ylog) * ylength;
-    double fx, fy;
-    to_pixels(u, v, fx, fy);
-    px = std::floor(fx);
-    py = std::floor(fy);
-  };
+  const double u = p.x0 + fraction(xv, p.xmin, p.xmax, xlog) * p.xlength;
+  const double v = p.y0 + fraction(yv, p.ymin, p.ymax, ylog) * p.ylength;
+  double fx, fy;
+  to_pixels(u, v, fx, fy);
+  px = std::floor(fx);
+  py = std::floor(fy);
+}
+
+int ScreenKit::curve_marker_half(const CurvePanel& p, const float* x, const float* y, int n,
+                                 float marker_height) const {
+  // The marker height gives markers of at least 7 pixels; where neighbouring points lie
+  // closer, the markers shrink (down to 3 pixels) so that they stay apart.
+  const double size = std::fabs(static_cast<double>(marker_height)) * text_scale();
+  const int half =
+      std::isfinite(size) ? std::clamp(static_cast<int>(std::lround(size / 2)), 3, 40) : 3;
+  int least = 0;
+  double px = 0, py = 0;
+  for (int i = 0; i < n; ++i) {
+    double qx, qy;
+    curve_pixel(p, x[i], y[i], qx, qy);
+    const double d = std::max(std::fabs(qx - px), std::fabs(qy - py));
+    if (i > 0 && d >= 4 && (least == 0 || d < least)) least = static_cast<int>(std::min(d, 1000.0));
+    px = qx;
+    py = qy;
+  }
+  return marker_half(half, least);
+}
+
+void ScreenKit::curve(const float* x, const float* y, int n, int type, int mode, int marker,
+                      float marker_height, float x0, float y0, float xlength, float ylength,
+                      float xmin, float xmax, float ymin, float ymax) {
+  if (x == nullptr || y == nullptr || n <= 0) return;
+  if (n == 1 && mode != 5) return;
+  const CurvePanel panel{type, x0, y0, xlength, ylength, xmin, xmax, ymin, ymax};
   const bool draw_line = mode != 5;
   const int on = mode == 2 ? 6 : mode == 3 ? 2 : 1;
   const int off = mode == 2 ? 4 : mode == 3 ? 3 : 0;
   const bool markers = mode == 4 || mode == 5;
-  // Markers at least 7 pixels across, so that the sixteen shapes stay apart.
-  const double size = std::fabs(static_cast<double>(marker_height)) * text_scale();
-  const int half = std::isfinite(size) ? std::clamp(static_cast<int>(std::lround(size / 2)), 3, 40) : 3;
+  const int half = markers ? curve_marker_half(panel, x, y, n, marker_height) : 0;
+  // Curve pixels are marked, so that a coarse presenter can let them win over the grid.
+  fb_.set_role(screen::PixelRole::curve);
   int phase = 0;
   double px = 0, py = 0;
-  point(0, px, py);
+  curve_pixel(panel, x[0], y[0], px, py);
   if (markers) draw_marker(marker, pixel_of(px), pixel_of(py), half);
   for (int i = 1; i < n; ++i) {
     double qx, qy;
-    point(i, qx, qy);
+    curve_pixel(panel, x[i], y[i], qx, qy);
     if (draw_line) pixel_line(px, py, qx, qy, on, off, phase);
     if (markers) draw_marker(marker, pixel_of(qx), pixel_of(qy), half);
     px = qx;
     py = qy;
   }
+  fb_.set_role(screen::PixelRole::plain);
 }
 
 // ---- Text ----
 
 float ScreenKit::measure(std::string_view text, float height, int justify) {
-  const double w = screen::Framebuffer::stroke_text_width(text, text_pixels(height)) / text_scale();
+  const double w = screen::Framebuffer::stroke_text_width(text, text_pixels(height)) / x_scale();
   const double f = justify == 2 ? 0.5 : justify == 3 ? 1.0 : 0.0;
-  return static_cast<float>(w * f);
+  const float offset = std::isfinite(w) ? static_cast<float>(w * f) : 0.0f;
+  measured_.assign(text);
+  measured_height_ = height;
+  measured_offset_ = offset;
+  measured_fraction_ = f;
+  have_measured_ = true;
+  return offset;
 }
 
 void ScreenKit::text(std::string_view text, float height, float angle, float x, float y) {
   double px, py;
   to_pixels(x, y, px, py);
-  fb_.stroke_text(px, py, text_pixels(height), angle + rotation_, text, pen_);
+  const double h = text_pixels(height);
+  const double screen_angle = angle + rotation_;
+  // The offset of the text just measured was taken back along the text's direction in
+  // inches of the page's x axis; at an angle an inch has other pixels, so the text is
+  // placed from the point the caller justified it at, by its width in pixels.
+  if (have_measured_ && angle != 0 && measured_height_ == height && measured_ == text) {
+    const double a = angle * kDegree;
+    double ax, ay;
+    to_pixels(x + measured_offset_ * std::cos(a), y + measured_offset_ * std::sin(a), ax, ay);
+    const double back = measured_fraction_ * screen::Framebuffer::stroke_text_width(text, h);
+    px = ax - back * std::cos(screen_angle * kDegree);
+    py = ay + back * std::sin(screen_angle * kDegree);
+  }
+  have_measured_ = false;
+  fb_.stroke_text(px, py, h, screen_angle, text, pen_);
 }
 
 void ScreenKit::put_char(int row, int col, unsigned char code) {
@@ -434,9 +456,8 @@ void ScreenKit::put_char(int row, int col, unsigned char code) {
 }
 
 void ScreenKit::close(int& status1, int& status2) {
-  status1 = 0;
+  status1 = presenter_.show_and_wait(fb_, in_, out_) ? 0 : kInputEnded;
   status2 = 0;
-  if (!presenter_.show_and_wait(fb_, in_, out_)) plot::stop(plot::kEndOfInput);
 }
 
 }  // namespace kit

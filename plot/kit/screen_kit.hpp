@@ -1,15 +1,19 @@
 // The plotting kit that draws into the 640x480 screen and shows it through a presenter.
 //
 // Page geometry: the page transformation maps page inches (x, y) to device inches
-// (x', y'); the screen is 10 inches across at 64 pixels per inch and 6.9 inches down at
-// 64/0.92 pixels per inch, y' measured from the bottom. With the plot layer's
-// transformation (scales 1.0 and 0.92, x offset 1.4) one page inch is 64 pixels both
-// ways, so text, markers and the measured text lengths are the same at 0 and 90 degrees;
-// the layer's page (0.5 .. 7.0 inches) covers pixel columns 121..537 and rows 32..447,
-// leaving the top rows for the text box.
+// (x', y'); the screen shows device inches kDeviceLeft .. kDeviceLeft + 640/kPixelsPerInchX
+// across and, with y' measured upward, kDeviceBottom .. kDeviceBottom + 480/kPixelsPerInchY.
+// With the plot layer's transformation (scales 1.0 and 0.92, x offset 1.4) a page inch is
+// 90 pixels across and 66 down: the layer's page (fractions 0 .. 1) spans the
+// screen's width with room for the y titles left of fraction 0.05 and the last number
+// right of fraction 1; panels up to fraction 0.4 stay below a box of 14 lines in the top
+// rows (pixel 283 against 272), up to 0.45 below one of 12 (262 against 240).
+// Text is drawn at 66 pixels per inch of its height whatever its angle, so glyphs keep
+// their proportions; measure() gives lengths in inches of the page's x axis.
 #pragma once
 
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "plot/kit/kit.hpp"
@@ -20,8 +24,10 @@ namespace kit {
 
 class ScreenKit : public Kit {
  public:
-  static constexpr double kPixelsPerInchX = 64.0;
-  static constexpr double kPixelsPerInchY = 64.0 / 0.92;
+  static constexpr double kPixelsPerInchX = 90.0;
+  static constexpr double kPixelsPerInchY = 66.0 / 0.92;
+  static constexpr double kDeviceLeft = 1.48;                // device inches at pixel column 0
+  static constexpr double kDeviceBottom = 8.0 / kPixelsPerInchY;    // at pixel row 480
   // Smallest capital height of any text, in pixels, so that it stays legible.
   static constexpr double kMinTextPixels = 7.0;
   // Tick lengths and the gap before the numbers, in pixels.
@@ -32,10 +38,29 @@ class ScreenKit : public Kit {
 
   // Page inches to continuous pixel coordinates (x to the right, y downward).
   void to_pixels(double x, double y, double& px, double& py) const;
-  // Pixels per page inch used for text heights and marker sizes.
+  // Pixels per page inch used for text heights and marker sizes (the vertical scale).
   double text_scale() const;
-  // The pixels of one marker shape (codes 16..31) centred on a pixel, in the pen colour.
+  // Pixels per page inch along the page's x axis (measure() answers in its inches).
+  double x_scale() const;
+  // The pixels of one marker shape (codes 16..31) centred on a pixel, in the pen colour:
+  // the square of 2·half + 1 pixels around it.
   void draw_marker(int code, int cx, int cy, int half);
+  // Half-size of the markers of a curve whose neighbouring points are the given pixels
+  // apart at the least (Chebyshev distance, counting only points at least 4 apart):
+  // as large as the marker height asks (at_most) while neighbouring markers keep a
+  // pixel between them, and never below 1 (3 pixels across).
+  static int marker_half(int at_most, int least_spacing);
+
+  // A curve's panel as curve() takes it: type, origin and lengths (inches), limits.
+  struct CurvePanel {
+    int type;
+    float x0, y0, xlength, ylength, xmin, xmax, ymin, ymax;
+  };
+  // The pixel curve() puts the point (xv, yv) on.
+  void curve_pixel(const CurvePanel& p, float xv, float yv, double& px, double& py) const;
+  // Half-size of the markers curve() draws at these n points.
+  int curve_marker_half(const CurvePanel& p, const float* x, const float* y, int n,
+                        float marker_height) const;
 
   void open(std::string_view chrset, int chrset_option, std::string_view vector,
             int vector_option, std::string_view port, int port_option, int& ierr) override;
@@ -73,6 +98,11 @@ class ScreenKit : public Kit {
   double xscale_ = 1, yscale_ = 1, xoffset_ = 0, yoffset_ = 0;
   std::uint8_t pen_ = 15;
   std::uint8_t background_ = 0;
+  // The text measured last, so that text() can justify it in pixels at any angle.
+  std::string measured_;
+  float measured_height_ = 0, measured_offset_ = 0;
+  double measured_fraction_ = 0;
+  bool have_measured_ = false;
 };
 
 }  // namespace kit

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "demo/tour1/tour1.hpp"
-#include "plot/kit/recording_kit.hpp"
+#include "support/recording_kit.hpp"
 #include "plot/plot.hpp"
 #include "qvdsp/qv.hpp"
 #include "support/reference.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "demo/tour2/tour2.hpp"
-#include "plot/kit/recording_kit.hpp"
+#include "support/recording_kit.hpp"
 #include "plot/plot.hpp"
 #include "plot/stop.hpp"
 #include "qvdsp/qv.hpp"

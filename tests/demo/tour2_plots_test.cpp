@@ -14,7 +14,7 @@
 
 #include "demo/tour2/state.hpp"
 #include "demo/tour2/tour2.hpp"
-#include "plot/kit/recording_kit.hpp"
+#include "support/recording_kit.hpp"
 #include "plot/plot.hpp"
 #include "qvdsp/qv.hpp"
 #include "support/reference.hpp"

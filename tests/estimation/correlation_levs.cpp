@@ -236,23 +236,12 @@ TEST(LevinsonDurbin, SingularAndIndefiniteDataStopWithoutNaN) {
   }
 }
 
-// The square wave of the tours: four terms of the series of a period-64 square wave.
-std::vector<float> sqwave(int n) {
-  std::vector<float> x(n);
-  for (int k = 0; k < n; ++k) {
-    long double s = 0;
-    for (int m = 1; m <= 7; m += 2) s += 4 * std::sin(kPi * m * k / 32) / (m * kPi);
-    x[k] = static_cast<float>(s);
-  }
-  return x;
-}
-
 float reference_signal(int k) { return static_cast<float>(-0.6L * std::sin(kPi * (k - 2) / 32)); }
 
 // TOUR2 options 42 and 43 with the correlations of the full 500-sample records: the
 // figures printed on the option pages.
 TEST(LevinsonDurbin, Tour2FiguresFromFullRecords) {
-  const auto x = sqwave(500);
+  const auto x = ref::square_wave_samples(500);
   std::vector<float> y(500);
   for (int k = 0; k < 500; ++k) y[k] = reference_signal(k);
   std::vector<float> ryy(3), ryx(3), rxx(4);
@@ -284,7 +273,7 @@ TEST(LevinsonDurbin, Tour2FiguresFromFullRecords) {
 TEST(LevinsonDurbin, Tour2FiguresFromProgramCorrelations) {
   {
     std::vector<float> a0(258, 0.0f), a1(258, 0.0f);
-    const auto sq = sqwave(128);
+    const auto sq = ref::square_wave_samples(128);
     std::copy(sq.begin(), sq.end(), a0.begin());
     for (int k = 0; k < 128; ++k) a1[k] = reference_signal(k);
     auto a2 = a1;
@@ -299,7 +288,7 @@ TEST(LevinsonDurbin, Tour2FiguresFromProgramCorrelations) {
     EXPECT_THAT(b, Pointwise(FloatNear(0.01f), std::vector<float>{-4.71f, 1.74f, 0.91f}));
   }
   {
-    auto x = sqwave(500);
+    auto x = ref::square_wave_samples(500);
     for (int k = 129; k <= 255; ++k) x[k] = 0.0f;
     int e1 = -1, e2 = -1;
     std::vector<float> b(3);

@@ -62,20 +62,10 @@ TEST(Qvnlms, ArgumentTestsLastFailureWins) {
   }
 }
 
-std::vector<float> sqwave(int n) {
-  std::vector<float> x(n);
-  for (int k = 0; k < n; ++k) {
-    long double s = 0;
-    for (int m = 1; m <= 7; m += 2) s += 4 * std::sin(kPi * m * k / 32) / (m * kPi);
-    x[k] = static_cast<float>(s);
-  }
-  return x;
-}
-
 // TOUR2 option 8's predictor, run once over 499 samples and in two pieces with the
 // weights, past inputs and power estimate passed on: identical results.
 TEST(Qvnlms, TwoCallsEqualOneCall) {
-  const auto sq = sqwave(500);
+  const auto sq = ref::square_wave_samples(500);
   std::vector<float> d(sq.begin() + 1, sq.end());
   const std::vector<float> in(sq.begin(), sq.begin() + 499);
 

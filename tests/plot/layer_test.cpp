@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/kit/recording_kit.hpp"
+#include "support/recording_kit.hpp"
 #include "plot/plot.hpp"
 #include "plot/stop.hpp"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "plot/kit/scaling.hpp"
@@ -63,25 +64,59 @@ TEST(Scaling, LimitsEncloseTheDataOnRoundDivisions) {
   }
 }
 
-TEST(Scaling, ChosenLimitsForTheTourPanels) {
+// Chosen limits and steps, without the screen's measure (pixels_per_inch 0) and with the
+// 66 pixels per inch the screen kit measures the numbers at.
+TEST(Scaling, ChosenLimitsAndSteps) {
   struct Row {
-    std::vector<float> data;
-    float length, start, end, step;
+    const char* name;
+    float lo, hi, length;
+    double pixels_per_inch;
+    float start, end, step;
   };
   const Row rows[] = {
-      {{0, 499}, 5.2f, 0, 500, 50},    // 500 samples across a wide panel
-      {{0, 1}, 0.78f, 0, 1, 0.5f},     // a window panel: 0 to 1
-      {{0, 200}, 1.625f, 0, 200, 100}, // a window panel: 0 to 200
-      {{-1, 1}, 0.975f, -1, 1, 1},     // a low panel: -1 to 1
-      {{0, 500}, 3.25f, 0, 500, 100},
+      {"500 samples, a wide panel", 0, 499, 5.2f, 66, 0, 500, 50},
+      {"a window panel: 0 to 1", 0, 1, 0.78f, 66, 0, 1, 0.5f},
+      {"a window panel: 0 to 200", 0, 200, 1.625f, 66, 0, 200, 50},
+      {"a low panel: -1 to 1", -1, 1, 0.975f, 66, -1, 1, 1},
+      {"0 to 500 in 100s", 0, 500, 3.25f, 66, 0, 500, 100},
+      // Roundoff above a round limit: float gain of an exact 0 dB, FFT roundoff below 0.
+      {"6.2e-6 dB above 0", -80, 6.2e-6f, 2.275f, 0, -80, 0, 20},
+      {"6.2e-6 dB above 0, screen", -80, 6.2e-6f, 2.275f, 66, -80, 0, 20},
+      {"-7.6e-5 below 0", -7.6e-5f, 400, 2.275f, 66, 0, 400, 100},
+      // 0.037 dB is 1/540 of a 20-dB division: data off the screen measure, but under
+      // half a pixel of the screen's 37-pixel division.
+      {"0.037 dB ripple", -80, 0.037f, 2.275f, 0, -80, 20, 20},
+      {"0.037 dB ripple, screen", -80, 0.037f, 2.275f, 66, -80, 0, 20},
+      {"0.3 dB is data", -80, 0.3f, 2.275f, 66, -80, 20, 20},
+      // Data filling less than half of the coarser candidates' ranges.
+      {"448 samples", 0, 447, 2.405f, 66, 0, 500, 100},
+      {"-0.65 to 1.07", -0.65f, 1.07f, 2.275f, 66, -1, 1.5f, 0.5f},
+      // Numbers wider than a division take the next step.
+      {"128 samples, screen", 0, 127, 5.2f, 66, 0, 130, 10},
+      {"128 samples, short axis, screen", 0, 127, 2.405f, 66, 0, 150, 50},
+      {"six-digit numbers", 0, 100000, 2.0f, 0, 0, 100000, 20000},
+      {"six-digit numbers, screen", 0, 100000, 2.0f, 66, 0, 100000, 50000},
+      {"eight-digit numbers", 1000.001f, 1000.009f, 3.0f, 0, 1000, 1000.01f, 0.002f},
+      {"eight-digit numbers, screen", 1000.001f, 1000.009f, 3.0f, 66, 1000, 1000.01f, 0.005f},
   };
   for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const float data[] = {r.lo, r.hi};
     float start = 0, end = 0;
     kit::AxisScale s;
-    kit::nice_scale(r.data.data(), static_cast<int>(r.data.size()), r.length, 0, start, end, s);
+    kit::nice_scale(data, 2, r.length, 0, start, end, s, r.pixels_per_inch);
     EXPECT_FLOAT_EQ(start, r.start);
     EXPECT_FLOAT_EQ(end, r.end);
     EXPECT_FLOAT_EQ(s.step, r.step);
+    if (r.pixels_per_inch > 0) {
+      // Every number fits its division with the gap to spare.
+      for (int i = 0; i <= s.ndiv; ++i) {
+        const std::string number = kit::axis_number(kit::division_value(start, s, i), s);
+        EXPECT_LE(kit::number_pixels(number, r.pixels_per_inch) + kit::kNumberGap,
+                  s.div_length * r.pixels_per_inch)
+            << number;
+      }
+    }
   }
 }
 

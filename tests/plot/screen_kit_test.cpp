@@ -77,17 +77,19 @@ class ScreenKitTest : public ::testing::Test {
   kit::ScreenKit kit;
 };
 
-TEST_F(ScreenKitTest, PageFitsTheScreenOneInchSixtyFourPixels) {
+// The page's width across the screen at 90 pixels per inch, 66 down.
+TEST_F(ScreenKitTest, PageSpansTheScreensWidth) {
   plot::PLTBEG();
   EXPECT_EQ(presenter.opens, 1);
   double x, y;
   kit.to_pixels(0.5, 0.5, x, y);
-  EXPECT_NEAR(x, 121.6, 1e-3);
-  EXPECT_NEAR(y, 448.0, 1e-3);
+  EXPECT_NEAR(x, (1.9 - 1.48) * 90, 1e-3);
+  EXPECT_NEAR(y, 480 + 8 - 0.5 * 66, 1e-3);
   kit.to_pixels(7.0, 7.0, x, y);
-  EXPECT_NEAR(x, 537.6, 1e-3);
-  EXPECT_NEAR(y, 32.0, 1e-3);
-  EXPECT_NEAR(kit.text_scale(), 64.0, 1e-3);
+  EXPECT_NEAR(x, (8.4 - 1.48) * 90, 1e-3);
+  EXPECT_NEAR(y, 480 + 8 - 7.0 * 66, 1e-3);
+  EXPECT_NEAR(kit.text_scale(), 66.0, 1e-3);
+  EXPECT_NEAR(kit.x_scale(), 90.0, 1e-3);
   // Opened on the blue background.
   EXPECT_EQ(fb.pixel(0, 0), 1);
   EXPECT_EQ(fb.pixel(639, 479), 1);
@@ -128,12 +130,12 @@ TEST_F(ScreenKitTest, TourLayoutsLeaveThePanelsUncovered) {
     kit.to_pixels(l.XL * 6.5 + 0.5, l.YB * 6.5 + 0.5 - 0.065 - 0.45, tx, ty);
     EXPECT_LT(ty + 3, screen::kHeight);
   }
-  // Tour 2 option 5: the second box at row 15 with up to 33 text columns ends left of the
-  // panel's y title.
+  // Tour 2 option 5: the second box at row 15 with up to 32 text columns (its widest
+  // line has 27) ends left of the panel's y title.
   const Rect p5 = panel(0.55f, 0.05f, 0.95f, 0.4f);
   double title_x, unused;
   kit.to_pixels(0.55 * 6.5 + 0.5 - 0.065 - 0.55, 2.0, title_x, unused);
-  const int box_right_pixel = (1 + 33 + 3) * screen::kCellWidth + screen::kCellWidth - 1;
+  const int box_right_pixel = (1 + 32 + 3) * screen::kCellWidth + screen::kCellWidth - 1;
   EXPECT_LT(box_right_pixel, title_x - 7.0 * 1.1);  // left of the rotated title's glyphs
   EXPECT_GT(p5.top, 16 * 11);                        // below the first box (8 lines)
 }
@@ -187,28 +189,32 @@ TEST_F(ScreenKitTest, PointBelowTheLimitsSitsOnTheBottomEdge) {
   EXPECT_NEAR((left + right) / 2.0, (p.left + p.right) / 2.0, 1.0);
 }
 
+// At each size from 3 to 7 pixels across, sixteen shapes that differ, inside their square.
 TEST_F(ScreenKitTest, SixteenDistinctMarkers) {
-  std::set<std::string> shapes;
-  for (int code = 16; code <= 31; ++code) {
-    fb.clear(0);
-    kit.pen(15);
-    kit.draw_marker(code, 100, 100, 3);
-    std::string pattern;
-    int lit = 0;
-    for (int y = 90; y <= 110; ++y) {
-      for (int x = 90; x <= 110; ++x) {
-        const bool on = fb.pixel(x, y) == 15;
-        pattern += on ? '#' : '.';
-        lit += on;
-        if (on) {
-          EXPECT_TRUE(std::abs(x - 100) <= 3 && std::abs(y - 100) <= 3) << code;
+  for (int half = 1; half <= 3; ++half) {
+    SCOPED_TRACE(half);
+    std::set<std::string> shapes;
+    for (int code = 16; code <= 31; ++code) {
+      fb.clear(0);
+      kit.pen(15);
+      kit.draw_marker(code, 100, 100, half);
+      std::string pattern;
+      int lit = 0;
+      for (int y = 90; y <= 110; ++y) {
+        for (int x = 90; x <= 110; ++x) {
+          const bool on = fb.pixel(x, y) == 15;
+          pattern += on ? '#' : '.';
+          lit += on;
+          if (on) {
+            EXPECT_TRUE(std::abs(x - 100) <= half && std::abs(y - 100) <= half) << code;
+          }
         }
       }
+      EXPECT_GE(lit, 4) << code;
+      shapes.insert(pattern);
     }
-    EXPECT_GT(lit, 4) << code;
-    shapes.insert(pattern);
+    EXPECT_EQ(shapes.size(), 16u);
   }
-  EXPECT_EQ(shapes.size(), 16u);
   fb.clear(0);
   kit.draw_marker(kit::kBlankMarker, 100, 100, 3);
   EXPECT_EQ(pixels_of(15, {0, 0, 639, 479}).inside, 0);
@@ -225,7 +231,7 @@ TEST_F(ScreenKitTest, DrawingModes) {
   };
   const int solid = lit(1, 2), dashed = lit(2, 2), dotted = lit(3, 2);
   const int with_markers = lit(4, 2), markers = lit(5, 2);
-  EXPECT_EQ(solid, 321);  // 5 inches at 64 pixels, both ends
+  EXPECT_EQ(solid, 451);  // 5 inches at 90 pixels, both ends
   EXPECT_LT(dashed, solid);
   EXPECT_GT(dashed, solid / 2);
   EXPECT_LT(dotted, dashed);
@@ -285,7 +291,7 @@ TEST_F(ScreenKitTest, TitlesAreCentredByMeasuring) {
   ASSERT_NE(xt, nullptr);
   ASSERT_NE(yt, nullptr);
   EXPECT_GE(xt->height, 7.0);
-  EXPECT_NEAR(xt->height, 0.13 * 64, 0.01);
+  EXPECT_NEAR(xt->height, 0.13 * 66, 0.01);
   EXPECT_DOUBLE_EQ(xt->angle, 0);
   EXPECT_DOUBLE_EQ(yt->angle, 90);
   const double xw = screen::Framebuffer::stroke_text_width(xt->text, xt->height);
@@ -379,6 +385,11 @@ TEST_F(ScreenKitTest, CloseWaitsForEnterAndStopsAtEndOfInput) {
   plot::PLTEND();
   EXPECT_EQ(presenter.shows, 1);
   presenter.answer = false;
+  // The kit reports the end of the input; the layer stops on it.
+  int status1 = -1, status2 = -1;
+  kit.close(status1, status2);
+  EXPECT_EQ(status1, kit::kInputEnded);
+  EXPECT_EQ(status2, 0);
   try {
     plot::PLTEND();
     FAIL() << "no stop";
@@ -408,8 +419,8 @@ TEST_F(ScreenKitTest, PanelOfAlmostNoWidthLabelsItsAxisOnce) {
   for (const auto& r : fb.text_runs()) {
     if (r.text != " ") numbers.push_back(r.text);
   }
-  // x: "0" only; y: 0, 1, 2.
-  EXPECT_THAT(numbers, ::testing::UnorderedElementsAre("0", "0", "1", "2"));
+  // x: "0" only; y: 0 to 2 by 0.5.
+  EXPECT_THAT(numbers, ::testing::UnorderedElementsAre("0", "0.0", "0.5", "1.0", "1.5", "2.0"));
 }
 
 TEST_F(ScreenKitTest, CountsOfAnyMagnitudeAreBounded) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plot/kit/recording_kit.hpp"
+#include "support/recording_kit.hpp"
 #include "plot/plot.hpp"
 #include "plot/stop.hpp"
 

@@ -169,6 +169,28 @@ TEST(Line, EndPointsAndShape) {
   }
 }
 
+// Dashed lines: 6 pixels on, 4 off, the count carried from one line to the next and
+// taken only over the pixels on the screen; a line from far outside is cut first.
+TEST(Line, DashesCarryOnFromLineToLine) {
+  Framebuffer fb;
+  fb.clear(0);
+  screen::Dash dash{6, 4, 0};
+  fb.line(10.0, 20.0, 24.0, 20.0, 15, dash);  // 15 pixels: 6 on, 4 off, 5 on
+  EXPECT_EQ(dash.phase, 5);
+  fb.line(25.0, 20.0, 34.0, 20.0, 15, dash);  // 10 more: 1 on, 4 off, 5 on
+  std::string row;
+  for (int x = 10; x <= 34; ++x) row += fb.pixel(x, 20) == 15 ? '#' : '.';
+  EXPECT_EQ(row, "######....######....#####");
+  fb.clear(0);
+  screen::Dash from_far{6, 4, 0};
+  fb.line(-1e12, 100.0, 639.0, 100.0, 15, from_far);
+  EXPECT_EQ(count_colour(fb, 15), 64 * 6);  // 640 pixels, from phase 0 at the left edge
+  EXPECT_EQ(fb.pixel(0, 100), 15);
+  screen::Dash solid;
+  fb.line(0.0, std::nan(""), 10.0, 10.0, 15, solid);  // not finite: nothing
+  EXPECT_EQ(count_colour(fb, 15), 64 * 6);
+}
+
 // ------------------------------------------------------------------ cells
 
 TEST(Cells, GlyphPixelsInForegroundRestInBackground) {

@@ -11,7 +11,6 @@
 
 #include "spectral/chirp_reference.hpp"
 #include "spectral/ld_fft.hpp"
-#include "spectral/tour_signals.hpp"
 #include "support/reference.hpp"
 
 namespace {
@@ -23,7 +22,7 @@ using spectral_test::direct;
 // The tour: 32 samples of the square wave zero-padded to 256, 225 points on 0..0.2 Hz-s,
 // each equal to qvcomp at f = 0.2*k/224 within single-precision rounding.
 TEST(Qvchrp, TourCaseAgreesWithQvcomp) {
-  const auto s = spectral_test::square_wave(32);
+  const auto s = ref::square_wave_samples(32);
   std::vector<cf> x(256), w(256);
   for (int n = 0; n < 32; ++n) x[n] = s[n];
   int K = -1, ierror = -1;

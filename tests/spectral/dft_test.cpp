@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "spectral/ld_fft.hpp"
-#include "spectral/tour_signals.hpp"
 #include "support/reference.hpp"
 
 namespace {
@@ -110,7 +109,7 @@ TEST(Qvdft, MatchesTheLongDoubleDftForEvenAndOddN) {
 // The tour's "MATLAB FFT" figures: N = 128 of the square wave has only bins 2, 6, 10, 14
 // (two periods, no leakage), |X(2)| = 1.2732*128/2; N = 100 leaks into its neighbours.
 TEST(Qvdft, SquareWaveOf128And100Samples) {
-  const auto x = spectral_test::square_wave(128);
+  const auto x = ref::square_wave_samples(128);
   std::vector<cf> X(65);
   qvdft(x.data(), X.data(), 128);
   for (int k = 0; k <= 64; ++k) {
@@ -123,7 +122,7 @@ TEST(Qvdft, SquareWaveOf128And100Samples) {
   EXPECT_NEAR(std::abs(X[2]), 81.5f, 0.05f);
   EXPECT_NEAR(std::abs(X[2]), 4.0 / ref::pi_l() * 64, 1e-3);
 
-  const auto y = spectral_test::square_wave(100);
+  const auto y = ref::square_wave_samples(100);
   std::vector<cf> Y(51);
   qvdft(y.data(), Y.data(), 100);
   int leaking = 0;

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <vector>
 
-#include "spectral/tour_signals.hpp"
 #include "support/reference.hpp"
 
 namespace {
@@ -34,7 +33,7 @@ Result power(const std::vector<float>& x, int Lx, int M, int iwindo, float ovrla
 // jump 64, nseg 6; two periods per segment put each component on a bin, and
 // y(k)/64 = A^2/2 for the four amplitudes 4/(m*pi).
 TEST(Qvpowr, TourSquareWave) {
-  const auto x = spectral_test::square_wave(500);
+  const auto x = ref::square_wave_samples(500);
   const Result r = power(x, 447, 64, 1, 0.5f);
   ASSERT_EQ(r.ierror, 0);
   EXPECT_EQ(r.nseg, 6);

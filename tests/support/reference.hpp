@@ -21,6 +21,13 @@ inline long double square_wave(int k) {
   return s;
 }
 
+// The tours' square wave as 32-bit samples x(0..n-1), each square_wave(k) rounded.
+inline std::vector<float> square_wave_samples(int n) {
+  std::vector<float> x(n > 0 ? n : 0);
+  for (int k = 0; k < n; ++k) x[k] = static_cast<float>(square_wave(k));
+  return x;
+}
+
 // X(k) = sum_n x(n) * exp(sign * j*2*pi*n*k/N), exact angle reduction n*k mod N.
 template <class T>
 std::vector<cld> dft(const std::vector<std::complex<T>>& x, int sign) {

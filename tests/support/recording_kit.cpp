@@ -1,10 +1,12 @@
-#include "plot/kit/recording_kit.hpp"
+#include "support/recording_kit.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "plot/kit/scaling.hpp"
-#include "plot/stop.hpp"
+#include "plot/kit/screen_kit.hpp"
 
 namespace kit {
 namespace {
@@ -125,7 +127,13 @@ void RecordingKit::pen(int colour) {
 
 void RecordingKit::scale(const float* data, int n, float length, int log, float& start,
                          float& end, AxisScale& s) {
-  nice_scale(data, n, length, log, start, end, s);
+  // The numbers measured as the screen kit measures them under the last page transformation.
+  double pixels_per_inch = 0;
+  if (!pages.empty()) {
+    pixels_per_inch = std::min(std::fabs(pages.back().xscale * ScreenKit::kPixelsPerInchX),
+                               std::fabs(pages.back().yscale * ScreenKit::kPixelsPerInchY));
+  }
+  nice_scale(data, n, length, log, start, end, s, pixels_per_inch);
   Scale r;
   if (data != nullptr && n > 0) r.data.assign(data, data + n);
   r.n = n;
@@ -219,10 +227,9 @@ void RecordingKit::put_char(int row, int col, unsigned char code) {
 
 void RecordingKit::close(int& status1, int& status2) {
   ++closes;
-  status1 = 0;
+  status1 = end_of_input ? kInputEnded : 0;
   status2 = 0;
   note("close");
-  if (end_of_input) plot::stop(plot::kEndOfInput);
 }
 
 }  // namespace kit

@@ -19,7 +19,7 @@ class RecordingKit : public Kit {
   // ---- Set-up (before the calls) ----
   int open_error = 0;         // what open() puts into ierr
   int device = 1;             // what device_kind() answers
-  bool end_of_input = false;  // close() stops the program as at the end of the input
+  bool end_of_input = false;  // close() reports the end of the input (kInputEnded)
 
   // ---- What was passed ----
   struct Open {
