@@ -211,8 +211,10 @@ async function startAgainAndStop(page, w) {
     { what: 'an unreadable answer', keys: ['x', 'y', 'Enter'], input: 'xy\n' },
     { what: 'Ctrl-C', keys: ['Control+C'], status: 130 },
   ];
-  for (const stop of stops) {
-    await page.click(`#chooser [data-program="${w.program}"]`);
+  for (const [i, stop] of stops.entries()) {
+    // The ended program's button has the focus: ENTER starts it again, as does a click.
+    if (i === 0) await page.keyboard.press('Enter');
+    else await page.click(`#chooser [data-program="${w.program}"]`);
     let state = await nextWait(page, 0);
     check(!state.finished && state.reads === 1, `${w.program}: started again`);
     for (const key of stop.keys) await page.keyboard.press(key);
