@@ -31,6 +31,7 @@ else
 fi
 echo "FROZEN_CACHE = False" >> "$EM_CONFIG.new"
 mv "$EM_CONFIG.new" "$EM_CONFIG"
+export EMCC_CORES=${EMCC_CORES:-$jobs}  # its system libraries built with no more jobs than ours
 mkdir -p "$EM_CACHE"
 
 emcmake cmake -S "$root" -B "$out/cmake" -C "$root/web/cache.cmake" -DQVDSP_WEB_SITE="$out/site" >"$out/configure.log" 2>&1 || {
