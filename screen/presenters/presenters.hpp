@@ -56,5 +56,9 @@ std::unique_ptr<Presenter> make_png(const std::string& dir);
 std::unique_ptr<Presenter> make_window(std::string& error, bool quiet = false);
 std::unique_ptr<Presenter> make_sixel();
 std::unique_ptr<Presenter> make_text();
+#ifdef __EMSCRIPTEN__
+// The canvas of the page the WebAssembly build runs in.
+std::unique_ptr<Presenter> make_web();
+#endif
 
 }  // namespace screen::presenters
