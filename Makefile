@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-test configure build tour1 tour2 test bench install clean
+.PHONY: all deps deps-test configure build tour1 tour2 test bench fuzz install clean web serve
 
 all: build
 
@@ -37,11 +37,32 @@ test: deps-test
 	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:3
 
+# libFuzzer targets built with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+# all run at once for FUZZ_SECONDS each (tests/fuzz/run.sh); findings in FUZZ_BUILD/findings.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+fuzz: deps-test
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -perm -u+x | sort); do echo "== $$b"; $$b; done
 
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
+
+# Both tours compiled to WebAssembly, with the page, into $(WEB)/site (see web/build.sh).
+WEB ?= build-web
+PORT ?= 8000
+web:
+	@tools/deps.sh web
+	JOBS=$(JOBS) web/build.sh $(WEB)
+
+# A local static server for the page (nothing but the files of $(WEB)/site).
+serve: web
+	@echo "serving $(WEB)/site at http://127.0.0.1:$(PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB)/site
 
 clean:
 	rm -rf $(BUILD)
