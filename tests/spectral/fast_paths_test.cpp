@@ -37,7 +37,7 @@ void append(std::vector<double>& out, const std::vector<std::complex<T>>& v) {
   for (const auto& z : v) out.insert(out.end(), {double(z.real()), double(z.imag())});
 }
 
-enum class Contract { Bits, DoubleBound };
+enum class Contract { Bits, Bound };
 
 struct Row {
   const char* routine;
@@ -47,8 +47,8 @@ struct Row {
 };
 
 // The complex transforms for isign -1 then +1 on the same record, N complex values.
-template <class T, class Fast, class Want>
-Runs complex_transform(int N, ref::Rng& rng, Fast fast, Want want) {
+template <class T, auto fast, auto want>
+Runs complex_transform(int N, ref::Rng& rng) {
   Runs r;
   for (int isign : {-1, 1}) {
     std::vector<std::complex<T>> x(N);
@@ -63,8 +63,8 @@ Runs complex_transform(int N, ref::Rng& rng, Fast fast, Want want) {
 }
 
 // The real transforms on N+2 reals.
-template <class T, class Fast, class Want>
-Runs real_transform(int N, ref::Rng& rng, Fast fast, Want want) {
+template <class T, auto fast, auto want>
+Runs real_transform(int N, ref::Rng& rng) {
   std::vector<T> x(N + 2);
   for (auto& e : x) e = T(rng.uniform_d());
   auto y = x;
@@ -80,7 +80,7 @@ Runs real_transform(int N, ref::Rng& rng, Fast fast, Want want) {
 // stop two thirds of the way through.
 std::vector<float> filter_record(int N, ref::Rng& rng) {
   auto x = rng.reals(N);
-  if (N % 2 == 1) x[2 * N / 3] = 3.0e10f;
+  if (N % 2 == 1) x[2 * N / 3] = 3.0e12f;
   return x;
 }
 
@@ -96,56 +96,23 @@ void biquads(ref::Rng& rng, int Ns, std::vector<float>& b, std::vector<float>& a
   }
 }
 
-// Sections of order Ls (Ls > 2: the defined order's fallback) with small coefficients.
-Runs sections(int N, ref::Rng& rng, int Ls, bool bank) {
-  const int Ns = 3;
-  std::vector<float> b, a;
-  if (Ls == 2) {
-    biquads(rng, Ns, b, a);
-  } else {
-    b = rng.reals((Ls + 1) * Ns);
-    a = rng.reals(Ls * Ns, -0.1f, 0.1f);
-  }
-  const auto x = filter_record(N, rng);
-  const auto px0 = rng.reals((Ls + 1) * Ns), py0 = rng.reals(Ls * Ns);
-  Runs r;
-  for (int which = 0; which < 2; ++which) {
-    auto io = x, y = std::vector<float>(N, -1.0f), px = px0, py = py0;
-    int e = -1;
-    if (bank) {
-      (which ? dref::qvpflt : qvpflt)(b.data(), a.data(), Ls, Ns, io.data(), N, y.data(),
-                                      px.data(), py.data(), e);
-    } else {
-      (which ? dref::qvcflt : qvcflt)(b.data(), a.data(), Ls, Ns, io.data(), N, px.data(),
-                                      py.data(), e);
-    }
-    auto& out = which ? r.want : r.fast;
-    append(out, bank ? y : io);
-    append(out, px);
-    append(out, py);
-    out.push_back(e);
-  }
-  return r;
+// The fast routine, or with want its defined order.
+template <class Routine>
+Routine* pick(bool want, Routine* fast, Routine* defined) {
+  return want ? defined : fast;
 }
 
-// Direct form with nb = 12, na = 2, into place (qvfilt) or into y (qvfltr).
-Runs direct(int N, ref::Rng& rng, bool separate) {
-  const int nb = 12, na = 2;
-  const auto b = rng.reals(nb + 1);
-  const std::vector<float> a = {-1.2f, 0.5f};
-  const auto x = filter_record(N, rng);
-  const auto px0 = rng.reals(nb + 1), py0 = rng.reals(na);
+// call(want, record, y, px, py, ierror) run for the fast routine and for the defined
+// order on copies of the same record and state; each run leaves its output (y for the
+// routines with a separate output, else the record), its state and its code.
+template <class Call>
+Runs filter_runs(const std::vector<float>& x, const std::vector<float>& px0,
+                 const std::vector<float>& py0, bool separate, Call call) {
   Runs r;
   for (int which = 0; which < 2; ++which) {
-    auto io = x, y = std::vector<float>(N, -1.0f), px = px0, py = py0;
+    auto io = x, y = std::vector<float>(x.size(), -1.0f), px = px0, py = py0;
     int e = -1;
-    if (separate) {
-      (which ? dref::qvfltr : qvfltr)(b.data(), a.data(), nb, na, io.data(), N, y.data(),
-                                      px.data(), py.data(), e);
-    } else {
-      (which ? dref::qvfilt : qvfilt)(b.data(), a.data(), nb, na, io.data(), N, px.data(),
-                                      py.data(), e);
-    }
+    call(which == 1, io.data(), y.data(), px.data(), py.data(), e);
     auto& out = which ? r.want : r.fast;
     append(out, separate ? y : io);
     append(out, px);
@@ -155,85 +122,111 @@ Runs direct(int N, ref::Rng& rng, bool separate) {
   return r;
 }
 
+// Sections of order Ls (Ls > 2: the defined order's fallback) with small coefficients.
+template <int Ls, bool bank>
+Runs sections(int N, ref::Rng& rng) {
+  const int Ns = 3;
+  std::vector<float> b, a;
+  if (Ls == 2) {
+    biquads(rng, Ns, b, a);
+  } else {
+    b = rng.reals((Ls + 1) * Ns);
+    a = rng.reals(Ls * Ns, -0.1f, 0.1f);
+  }
+  const float *B = b.data(), *A = a.data();
+  const auto x = filter_record(N, rng);
+  const auto run = [&](bool want, float* io, float* y, float* px, float* py, int& e) {
+    if (bank) return pick(want, qvpflt, dref::qvpflt)(B, A, Ls, Ns, io, N, y, px, py, e);
+    pick(want, qvcflt, dref::qvcflt)(B, A, Ls, Ns, io, N, px, py, e);
+  };
+  return filter_runs(x, rng.reals((Ls + 1) * Ns), rng.reals(Ls * Ns), bank, run);
+}
+
+// Direct form with nb = 12, na = 2, into place (qvfilt) or into y (qvfltr).
+template <bool separate>
+Runs direct(int N, ref::Rng& rng) {
+  const int nb = 12, na = 2;
+  const auto b = rng.reals(nb + 1);
+  const std::vector<float> a = {-1.2f, 0.5f};
+  const float *B = b.data(), *A = a.data();
+  const auto x = filter_record(N, rng);
+  const auto run = [&](bool want, float* io, float* y, float* px, float* py, int& e) {
+    if (separate) return pick(want, qvfltr, dref::qvfltr)(B, A, nb, na, io, N, y, px, py, e);
+    pick(want, qvfilt, dref::qvfilt)(B, A, nb, na, io, N, px, py, e);
+  };
+  return filter_runs(x, rng.reals(nb + 1), rng.reals(na), separate, run);
+}
+
+// Four stages; the backward errors bs are the state (py unused).
 Runs lattice(int N, ref::Rng& rng) {
   const int L = 4;
   const auto k = rng.reals(L, -0.8f, 0.8f), c = rng.reals(L + 1);
-  const auto x = filter_record(N, rng), bs0 = rng.reals(L + 1);
+  const auto x = filter_record(N, rng);
+  return filter_runs(x, rng.reals(L + 1), {}, false,
+                     [&](bool want, float* io, float*, float* bs, float*, int& e) {
+                       pick(want, qvlatf, dref::qvlatf)(k.data(), c.data(), L, io, N, bs, e);
+                     });
+}
+
+// call(c, routine, out) for the cases c = 0 .. cases-1, with the fast routine and with its
+// defined order in turn, out collecting what each run leaves.
+template <auto fast, auto want, class Call>
+Runs both_ways(int cases, Call call) {
   Runs r;
-  for (int which = 0; which < 2; ++which) {
-    auto io = x, bs = bs0;
-    int e = -1;
-    (which ? dref::qvlatf : qvlatf)(k.data(), c.data(), L, io.data(), N, bs.data(), e);
-    auto& out = which ? r.want : r.fast;
-    append(out, io);
-    append(out, bs);
-    out.push_back(e);
+  for (int c = 0; c < cases; ++c) {
+    call(c, fast, r.fast);
+    call(c, want, r.want);
   }
   return r;
 }
 
 // Power spectra of a record of three segments' length, every window, half overlap; In the
 // record's element type, T the spectrum's.
-template <class In, class T, class Fast, class Want>
-Runs power(int M, ref::Rng& rng, Fast fast, Want want) {
+template <class In, class T, auto fast, auto want>
+Runs power(int M, ref::Rng& rng) {
   std::vector<In> x(6 * M);
   for (auto& v : x) v = static_cast<In>(rng.uniform_d(-1000.0, 1000.0));
-  Runs r;
-  for (int iwindo = 1; iwindo <= 6; ++iwindo) {
-    for (int which = 0; which < 2; ++which) {
-      std::vector<T> y(M + 1, T(-1)), w(2 * M + 2);
-      int nseg = -1, e = -1;
-      (which ? want : fast)(x.data(), y.data(), w.data(), 6 * M - 1, M, iwindo, 0.5f, nseg, e);
-      auto& out = which ? r.want : r.fast;
-      append(out, y);
-      out.insert(out.end(), {double(nseg), double(e)});
-    }
-  }
-  return r;
+  return both_ways<fast, want>(6, [&](int c, auto routine, std::vector<double>& out) {
+    std::vector<T> y(M + 1, T(-1)), w(2 * M + 2);
+    int nseg = -1, e = -1;
+    routine(x.data(), y.data(), w.data(), 6 * M - 1, M, c + 1, 0.5f, nseg, e);
+    append(out, y);
+    out.insert(out.end(), {double(nseg), double(e)});
+  });
 }
 
-template <class T, class Fast, class Want>
-Runs cross(int M, ref::Rng& rng, Fast fast, Want want) {
+// Cross spectra of two records, windows 2, 4 and 6, overlap 0.3.
+template <class T, auto fast, auto want>
+Runs cross(int M, ref::Rng& rng) {
   std::vector<T> x(5 * M), y(5 * M);
   for (auto& v : x) v = T(rng.uniform_d());
   for (auto& v : y) v = T(rng.uniform_d());
-  Runs r;
-  for (int iwindo : {2, 4, 6}) {
-    for (int which = 0; which < 2; ++which) {
-      std::vector<std::complex<T>> S(M + 1), w(2 * M);
-      int nseg = -1, e = -1;
-      (which ? want : fast)(x.data(), y.data(), S.data(), w.data(), 5 * M - 1, M, iwindo, 0.3f,
-                            nseg, e);
-      auto& out = which ? r.want : r.fast;
-      append(out, S);
-      out.insert(out.end(), {double(nseg), double(e)});
-    }
-  }
-  return r;
+  return both_ways<fast, want>(3, [&](int c, auto routine, std::vector<double>& out) {
+    std::vector<std::complex<T>> S(M + 1), w(2 * M);
+    int nseg = -1, e = -1;
+    routine(x.data(), y.data(), S.data(), w.data(), 5 * M - 1, M, 2 + 2 * c, 0.3f, nseg, e);
+    append(out, S);
+    out.insert(out.end(), {double(nseg), double(e)});
+  });
 }
 
 // Correlation or convolution of two records of n/2 samples zero-padded to n (N = n+1),
-// and of one array with itself.
-template <class T, class Routine>
-Runs correlation(int n, ref::Rng& rng, Routine fast, Routine want) {
+// then of one array with itself.
+template <class T, auto fast, auto want>
+Runs correlation(int n, ref::Rng& rng) {
   std::vector<T> x0(n + 2, T(0)), y0(n + 2, T(0));
   for (int i = 0; i < n / 2; ++i) {
     x0[i] = T(rng.uniform_d(-4.0, 4.0));
     y0[i] = T(rng.uniform_d(-4.0, 4.0));
   }
-  Runs r;
-  for (bool self : {false, true}) {
-    for (int which = 0; which < 2; ++which) {
-      auto x = x0, y = y0;
-      int e = -1;
-      (which ? want : fast)(x.data(), self ? x.data() : y.data(), n + 1, n / 2 - 1, e);
-      auto& out = which ? r.want : r.fast;
-      append(out, x);
-      if (!self) append(out, y);
-      out.push_back(e);
-    }
-  }
-  return r;
+  return both_ways<fast, want>(2, [&](int c, auto routine, std::vector<double>& out) {
+    auto x = x0, y = y0;
+    int e = -1;
+    routine(x.data(), c == 1 ? x.data() : y.data(), n + 1, n / 2 - 1, e);
+    append(out, x);
+    if (c == 0) append(out, y);
+    out.push_back(e);
+  });
 }
 
 void corr_f(float* x, float* y, int N, int M, int& e) { qvcorr(x, y, N, 1, M, e); }
@@ -241,52 +234,34 @@ void corr_f_ref(float* x, float* y, int N, int M, int& e) { dref::qvcorr(x, y, N
 void corr_d(double* x, double* y, int N, int M, int& e) { qvdcor(x, y, N, 1, M, e); }
 void corr_d_ref(double* x, double* y, int N, int M, int& e) { dref::qvdcor(x, y, N, 1, M, e); }
 
-const std::vector<int> kTransformSizes = {1, 2, 4, 8, 16, 64, 1024, 4096, 1 << 16};
+const std::vector<int> kComplexSizes = {1, 2, 4, 8, 16, 64, 1024, 4096, 1 << 16};
 const std::vector<int> kRealSizes = {2, 4, 8, 16, 64, 1024, 4096, 1 << 16};
 const std::vector<int> kFilterSizes = {1, 7, 1000, 4099};
 const std::vector<int> kSegmentHalves = {4, 64, 512, 4096};
 const std::vector<int> kCorrSizes = {4, 64, 4096};
 
 const Row kTable[] = {
-    {"qvfft", Contract::Bits, kTransformSizes,
-     [](int N, ref::Rng& g) { return complex_transform<float>(N, g, qvfft, dref::qvfft); }},
-    {"qvdfft", Contract::DoubleBound, kTransformSizes,
-     [](int N, ref::Rng& g) { return complex_transform<double>(N, g, qvdfft, dref::qvdfft); }},
-    {"qvrfft", Contract::Bits, kRealSizes,
-     [](int N, ref::Rng& g) { return real_transform<float>(N, g, qvrfft, dref::qvrfft); }},
-    {"qvifft", Contract::Bits, kRealSizes,
-     [](int N, ref::Rng& g) { return real_transform<float>(N, g, qvifft, dref::qvifft); }},
-    {"qvdrft", Contract::DoubleBound, kRealSizes,
-     [](int N, ref::Rng& g) { return real_transform<double>(N, g, qvdrft, dref::qvdrft); }},
-    {"qvdift", Contract::DoubleBound, kRealSizes,
-     [](int N, ref::Rng& g) { return real_transform<double>(N, g, qvdift, dref::qvdift); }},
-    {"qvfilt", Contract::Bits, kFilterSizes, [](int N, ref::Rng& g) { return direct(N, g, false); }},
-    {"qvfltr", Contract::Bits, kFilterSizes, [](int N, ref::Rng& g) { return direct(N, g, true); }},
-    {"qvcflt biquads", Contract::Bits, kFilterSizes,
-     [](int N, ref::Rng& g) { return sections(N, g, 2, false); }},
-    {"qvcflt order 5", Contract::Bits, kFilterSizes,
-     [](int N, ref::Rng& g) { return sections(N, g, 5, false); }},
-    {"qvpflt biquads", Contract::Bits, kFilterSizes,
-     [](int N, ref::Rng& g) { return sections(N, g, 2, true); }},
-    {"qvpflt order 5", Contract::Bits, kFilterSizes,
-     [](int N, ref::Rng& g) { return sections(N, g, 5, true); }},
+    {"qvfft", Contract::Bits, kComplexSizes, complex_transform<float, qvfft, dref::qvfft>},
+    {"qvdfft", Contract::Bound, kComplexSizes, complex_transform<double, qvdfft, dref::qvdfft>},
+    {"qvrfft", Contract::Bits, kRealSizes, real_transform<float, qvrfft, dref::qvrfft>},
+    {"qvifft", Contract::Bits, kRealSizes, real_transform<float, qvifft, dref::qvifft>},
+    {"qvdrft", Contract::Bound, kRealSizes, real_transform<double, qvdrft, dref::qvdrft>},
+    {"qvdift", Contract::Bound, kRealSizes, real_transform<double, qvdift, dref::qvdift>},
+    {"qvfilt", Contract::Bits, kFilterSizes, direct<false>},
+    {"qvfltr", Contract::Bits, kFilterSizes, direct<true>},
+    {"qvcflt biquads", Contract::Bits, kFilterSizes, sections<2, false>},
+    {"qvcflt order 5", Contract::Bits, kFilterSizes, sections<5, false>},
+    {"qvpflt biquads", Contract::Bits, kFilterSizes, sections<2, true>},
+    {"qvpflt order 5", Contract::Bits, kFilterSizes, sections<5, true>},
     {"qvlatf", Contract::Bits, kFilterSizes, lattice},
-    {"qvpowr", Contract::Bits, kSegmentHalves,
-     [](int M, ref::Rng& g) { return power<float, float>(M, g, qvpowr, dref::qvpowr); }},
-    {"qvpowi", Contract::Bits, kSegmentHalves,
-     [](int M, ref::Rng& g) { return power<int, float>(M, g, qvpowi, dref::qvpowi); }},
-    {"qvdpow", Contract::Bits, kSegmentHalves,
-     [](int M, ref::Rng& g) { return power<double, double>(M, g, qvdpow, dref::qvdpow); }},
-    {"qvcros", Contract::Bits, kSegmentHalves,
-     [](int M, ref::Rng& g) { return cross<float>(M, g, qvcros, dref::qvcros); }},
-    {"qvdcro", Contract::Bits, kSegmentHalves,
-     [](int M, ref::Rng& g) { return cross<double>(M, g, qvdcro, dref::qvdcro); }},
-    {"qvcorr", Contract::Bits, kCorrSizes,
-     [](int n, ref::Rng& g) { return correlation<float>(n, g, corr_f, corr_f_ref); }},
-    {"qvdcor", Contract::Bits, kCorrSizes,
-     [](int n, ref::Rng& g) { return correlation<double>(n, g, corr_d, corr_d_ref); }},
-    {"qvconv", Contract::Bits, kCorrSizes,
-     [](int n, ref::Rng& g) { return correlation<float>(n, g, qvconv, dref::qvconv); }},
+    {"qvpowr", Contract::Bits, kSegmentHalves, power<float, float, qvpowr, dref::qvpowr>},
+    {"qvpowi", Contract::Bits, kSegmentHalves, power<int, float, qvpowi, dref::qvpowi>},
+    {"qvdpow", Contract::Bits, kSegmentHalves, power<double, double, qvdpow, dref::qvdpow>},
+    {"qvcros", Contract::Bits, kSegmentHalves, cross<float, qvcros, dref::qvcros>},
+    {"qvdcro", Contract::Bits, kSegmentHalves, cross<double, qvdcro, dref::qvdcro>},
+    {"qvcorr", Contract::Bits, kCorrSizes, correlation<float, corr_f, corr_f_ref>},
+    {"qvdcor", Contract::Bits, kCorrSizes, correlation<double, corr_d, corr_d_ref>},
+    {"qvconv", Contract::Bits, kCorrSizes, correlation<float, qvconv, dref::qvconv>},
 };
 
 // The double transforms' bound: rms and largest difference relative to the rms of the
