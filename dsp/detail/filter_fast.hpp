@@ -28,8 +28,7 @@ using fv8 = simd::v8f;
 // The input sequence seen by a block: in(m) = cur[m] for m >= 0 and hist[nb + m] for
 // -nb <= m < 0, hist holding the nb inputs before cur[0] in time order.
 template <class V, int Lanes>
-QV_AI void fir_fetch(const float* cur, const float* hist, int nb, int m0,
-                                             V& v) noexcept {
+QV_AI void fir_fetch(const float* cur, const float* hist, int nb, int m0, V& v) noexcept {
   if (m0 >= 0) {
     std::memcpy(&v, cur + m0, sizeof v);
   } else if (m0 + Lanes <= 0) {
@@ -44,8 +43,8 @@ QV_AI void fir_fetch(const float* cur, const float* hist, int nb, int m0,
 
 // Numerator sums of the G*Lanes outputs at offsets i .. i+G*Lanes-1 into out[0..).
 template <class V, int Lanes, int G>
-QV_AI void fir_tile(const float* b, int nb, const float* cur,
-                                            const float* hist, int i, float* out) noexcept {
+QV_AI void fir_tile(const float* b, int nb, const float* cur, const float* hist, int i,
+                    float* out) noexcept {
   V acc[G];
   #pragma GCC unroll 16
   for (int g = 0; g < G; ++g) acc[g] = V{};  // +0 in every lane, as the scalar sum starts
@@ -88,9 +87,8 @@ QV_AI void fir_tile(const float* b, int nb, const float* cur,
 
 // Numerator sums of the n outputs at offsets i0 .. i0+n-1 into out[0..n).
 template <class V, int Lanes, int G>
-QV_AI void fir_range(const float* b, int nb, const float* cur,
-                                             const float* hist, int i0, int n,
-                                             float* out) noexcept {
+QV_AI void fir_range(const float* b, int nb, const float* cur, const float* hist, int i0,
+                     int n, float* out) noexcept {
   const int end = i0 + n;
   int i = i0;
   for (; i + G * Lanes <= end; i += G * Lanes) fir_tile<V, Lanes, G>(b, nb, cur, hist, i, out + (i - i0));

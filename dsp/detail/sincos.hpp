@@ -54,7 +54,8 @@ constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-
 // of r; the last additions' errors kept (|r| and |w1| are the larger terms, so the exact
 // errors come from the fast two-sum).
 template <class Doubles>
-QV_AI void sincos_dd(Doubles r, Doubles y, Doubles& sn, Doubles& snl, Doubles& cs, Doubles& csl) noexcept {
+QV_AI void sincos_dd(Doubles r, Doubles y, Doubles& sn, Doubles& snl, Doubles& cs,
+                     Doubles& csl) noexcept {
   const Doubles zz = r * r;
   const Doubles v = zz * r;
   const Doubles rs = S2 + zz * (S3 + zz * (S4 + zz * (S5 + zz * S6)));
@@ -93,8 +94,8 @@ template <class Doubles> QV_AI Doubles quadrant(Doubles th) noexcept {
 // and the error of its last addition (c + cl and s + sl are then within about 2^-56
 // relative of the true values).
 template <class Doubles>
-QV_AI void cis_lanes_dd(Doubles kv, double ahi, double alo, double scale, Doubles& c, Doubles& cl, Doubles& s,
-                        Doubles& sl) noexcept {
+QV_AI void cis_lanes_dd(Doubles kv, double ahi, double alo, double scale, Doubles& c,
+                        Doubles& cl, Doubles& s, Doubles& sl) noexcept {
   // Angle as th + tl: k*ahi and k*alo are exact, their sum split exactly.
   const Doubles ph = kv * ahi, pl = kv * alo;
   const Doubles sh = ph + pl;
@@ -134,8 +135,8 @@ QV_AI void cis_lanes_dd(Doubles kv, double ahi, double alo, double scale, Double
 // exact products (ahi, alo: pi_d's top 26 bits and the rest), plus j*(pi - pi_d), and goes
 // straight into sincos_dd.
 template <class Doubles>
-QV_AI void cis_octant_dd(Doubles jv, double ahi, double alo, double scale, Doubles& c, Doubles& cl, Doubles& s,
-                         Doubles& sl) noexcept {
+QV_AI void cis_octant_dd(Doubles jv, double ahi, double alo, double scale, Doubles& c,
+                         Doubles& cl, Doubles& s, Doubles& sl) noexcept {
   constexpr double pi_lo = 0x1.1a62633145c07p-53;  // pi - pi_d
   const Doubles ph = jv * ahi, pl = jv * alo;
   const Doubles sh = ph + pl;
@@ -150,7 +151,8 @@ QV_AI void cis_octant_dd(Doubles jv, double ahi, double alo, double scale, Doubl
 // cos and sin of t = (k0 + lane)*a*scale for one vector of lanes; sign (+1 or -1)
 // multiplies the sine, and a zero angle gives +0 for the sine whatever the sign.
 template <class Doubles>
-QV_AI void cis_lanes(Doubles kv, double ahi, double alo, double scale, double sign, Doubles& c, Doubles& s) noexcept {
+QV_AI void cis_lanes(Doubles kv, double ahi, double alo, double scale, double sign, Doubles& c,
+                     Doubles& s) noexcept {
   Doubles cl, s0, sl;
   cis_lanes_dd(kv, ahi, alo, scale, c, cl, s0, sl);
   s = s0 * sign + 0.0;

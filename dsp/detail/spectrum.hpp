@@ -4,9 +4,9 @@
 //
 // The estimators evaluate the window once per call into a stack block (segments up to
 // kWindowBlock samples) instead of once per segment; longer segments evaluate it a block
-// at a time for every segment. The weights are qvwndo's (window_fast.hpp). The per-sample and per-bin loops run in vector lanes, each lane
-// doing the operations of the scalar loop in the same order, so results are bit-identical
-// to the defined order.
+// at a time for every segment. The weights are qvwndo's (window_fast.hpp). The per-sample
+// and per-bin loops run in vector lanes, each lane doing the operations of the scalar loop
+// in the same order, so results are bit-identical to the defined order.
 #pragma once
 
 #include <qvdsp/qv.hpp>
@@ -158,6 +158,7 @@ inline void cross_add_tail(T* s, const T* z, int len, int from, int M, T d) noex
 }
 
 using simd::from_half_order;
+using simd::ElemOf;
 using simd::Lanes;
 using simd::loadu;
 using simd::storeu;
@@ -185,7 +186,7 @@ template <class V> QV_AI V weights(const float* wt, int i) noexcept {
 }
 
 // Samples seg(i .. i+L-1) converted to the element type (ints rounded as a cast does).
-template <class V> QV_AI V samples(const typename Lanes<V>::elem* seg, int i) noexcept {
+template <class V> QV_AI V samples(const ElemOf<V>* seg, int i) noexcept {
   return loadu<V>(seg + i);
 }
 template <class V> QV_AI V samples(const int* seg, int i) noexcept {
@@ -193,8 +194,7 @@ template <class V> QV_AI V samples(const int* seg, int i) noexcept {
 }
 
 template <class V, class In>
-QV_AI void window_copy_v(const In* seg, const float* wt, typename Lanes<V>::elem* w,
-                              int n) noexcept {
+QV_AI void window_copy_v(const In* seg, const float* wt, ElemOf<V>* w, int n) noexcept {
   constexpr int L = Lanes<V>::n;
   int i = 0;
   for (; i + L <= n; i += L) storeu(w + i, samples<V>(seg, i) * weights<V>(wt, i));
@@ -202,8 +202,7 @@ QV_AI void window_copy_v(const In* seg, const float* wt, typename Lanes<V>::elem
 }
 
 template <class V>
-QV_AI void power_add_v(typename Lanes<V>::elem* y, const typename Lanes<V>::elem* w, int bins,
-                            typename Lanes<V>::elem d) noexcept {
+QV_AI void power_add_v(ElemOf<V>* y, const ElemOf<V>* w, int bins, ElemOf<V> d) noexcept {
   constexpr int L = Lanes<V>::n;
   int k = 0;
   for (; k + L <= bins; k += L) {
@@ -214,8 +213,8 @@ QV_AI void power_add_v(typename Lanes<V>::elem* y, const typename Lanes<V>::elem
 }
 
 template <class V>
-QV_AI void cross_pack_v(const typename Lanes<V>::elem* x, const typename Lanes<V>::elem* y,
-                             const float* wt, typename Lanes<V>::elem* z, int n) noexcept {
+QV_AI void cross_pack_v(const ElemOf<V>* x, const ElemOf<V>* y, const float* wt, ElemOf<V>* z,
+                        int n) noexcept {
   constexpr int L = Lanes<V>::n;
   int i = 0;
   for (; i + L <= n; i += L) {
@@ -231,9 +230,8 @@ QV_AI void cross_pack_v(const typename Lanes<V>::elem* x, const typename Lanes<V
 // ascending order, split and reversed; every lane then pairs a bin with its mirror.
 // Halving is multiplying by 0.5: the same rounding.
 template <class V>
-QV_AI void cross_add_v(typename Lanes<V>::elem* s, const typename Lanes<V>::elem* z, int len,
-                            int M, typename Lanes<V>::elem d) noexcept {
-  typedef typename Lanes<V>::elem T;
+QV_AI void cross_add_v(ElemOf<V>* s, const ElemOf<V>* z, int len, int M, ElemOf<V> d) noexcept {
+  typedef ElemOf<V> T;
   constexpr int L = Lanes<V>::n;
   const T half = T(0.5);
   int k = 1;

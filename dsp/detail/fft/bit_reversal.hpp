@@ -130,7 +130,8 @@ struct RevCounter {
 
 template <class Piece> QV_AI Piece load1(const void* p, unsigned i) noexcept {
   Piece v;
-  std::memcpy(&v, static_cast<const char*>(p) + static_cast<std::size_t>(i) * sizeof(Piece), sizeof v);
+  const char* at = static_cast<const char*>(p) + static_cast<std::size_t>(i) * sizeof(Piece);
+  std::memcpy(&v, at, sizeof v);
   return v;
 }
 

@@ -30,7 +30,8 @@ template <class Real> constexpr int kTwBlock = kBlock<Real> / 4;
 // of its twiddle: t = b*WR + swap(b)*WI gives tr = wr*br + (-wi)*bi = wr*br - wi*bi and
 // ti = wr*bi + wi*br, the very operations of the defined order. Group g of a
 // packed table sits at 4*cw*g, i.e. twiddle k (a multiple of cw) at 4k.
-template <class Vector> QV_AI void butterfly_p(Vector& a, Vector& b, Vector wr, Vector wi) noexcept {
+template <class Vector>
+QV_AI void butterfly_p(Vector& a, Vector& b, Vector wr, Vector wi) noexcept {
   const Vector t = b * wr + swap_ri(b) * wi;
   b = a - t;
   a = a + t;

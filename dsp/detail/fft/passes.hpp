@@ -72,8 +72,8 @@ QV_AI void pass_pair(Real* x, int m, int nk, int gs, int ng, const Real* p1, con
     Real* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
     for (int k = 0; k < nk; k += C::cw) {
       Real* p = x0 + 2 * k;
-      Vector a0 = loadu<Vector>(p), a1 = loadu<Vector>(p + sm), a2 = loadu<Vector>(p + 2 * sm),
-        a3 = loadu<Vector>(p + 3 * sm);
+      Vector a0 = loadu<Vector>(p), a1 = loadu<Vector>(p + sm);
+      Vector a2 = loadu<Vector>(p + 2 * sm), a3 = loadu<Vector>(p + 3 * sm);
       const Vector ur = loadu<Vector>(p1 + 4 * k), ui = loadu<Vector>(p1 + 4 * k + h);
       butterfly_p(a0, a1, ur, ui);
       butterfly_p(a2, a3, ur, ui);
@@ -282,9 +282,9 @@ QV_AI void first_pass_2_gather(Real* x, const Real* src, int N, const Real* w1) 
   for (int u = 0; u < Q; ++u) {
     if (u != 0) rc.next(static_cast<unsigned>(u));
     const Real* base = src + 2 * 2 * static_cast<std::ptrdiff_t>(u);
-    const Vector R0 = loadu<Vector>(base), R1 = loadu<Vector>(base + 2 * static_cast<std::ptrdiff_t>(S)),
-            R2 = loadu<Vector>(base + 4 * static_cast<std::ptrdiff_t>(S)),
-            R3 = loadu<Vector>(base + 6 * static_cast<std::ptrdiff_t>(S));
+    const std::ptrdiff_t row = 2 * static_cast<std::ptrdiff_t>(S);
+    const Vector R0 = loadu<Vector>(base), R1 = loadu<Vector>(base + row),
+                 R2 = loadu<Vector>(base + 2 * row), R3 = loadu<Vector>(base + 3 * row);
     // x_t = row rev2(t): the pass pairs (x0, x1) and (x2, x3), first operands (x0, x2) =
     // rows 0 1, second (x1, x3) = rows 2 3.
     // (r0[j], r1[j]) from two rows of two complex values each.
@@ -376,8 +376,8 @@ QV_AI void block_passes(Real* xb, int L, const Real* tab, const Real* ptab, cons
     }
   }
   for (; 4 * m < L; m *= 8)
-    pass_triple<Real, Regs>(xb, m, 8 * m, L / (8 * m), ptab + 4 * (m - cw), ptab + 4 * (2 * m - cw),
-                      ptab + 4 * (4 * m - cw));
+    pass_triple<Real, Regs>(xb, m, 8 * m, L / (8 * m), ptab + 4 * (m - cw),
+                            ptab + 4 * (2 * m - cw), ptab + 4 * (4 * m - cw));
   for (; 2 * m < L; m *= 4) {
     const Real* p2 = ptab + 4 * (2 * m - cw);
     pass_pair<Real, Regs>(xb, m, m, 4 * m, L / (4 * m), ptab + 4 * (m - cw), p2, p2 + 4 * m);

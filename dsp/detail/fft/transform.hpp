@@ -30,8 +30,8 @@ QV_AI void later_passes_double(double* x, int N, int L, double sign, double* pta
     if (2 * m < N) {
       const int m2 = 2 * m;
       const auto pair = [&](int k0) {
-        pass_pair<double, Regs>(x + 2 * static_cast<std::ptrdiff_t>(k0), m, TB, 4 * m, N / (4 * m),
-                             q1, q2, q3);
+        pass_pair<double, Regs>(x + 2 * static_cast<std::ptrdiff_t>(k0), m, TB, 4 * m,
+                                N / (4 * m), q1, q2, q3);
       };
       for (int j0 = 0; j0 < m / 2; j0 += TB) {
         const bool low = j0 < m / 4;
@@ -154,8 +154,8 @@ QV_AI void fft_impl(Real* x, int N, int isign) noexcept {
         cis_packed<Real, Regs>(q1, tab, k0, TB, api, 1.0 / m, sign);
         cis_packed<Real, Regs>(q2, tab, k0, TB, api, 0.5 / m, sign);
         cis_packed<Real, Regs>(q3, tab, k0 + m, TB, api, 0.5 / m, sign);
-        pass_pair<Real, Regs>(x + 2 * static_cast<std::ptrdiff_t>(k0), m, TB, 4 * m, N / (4 * m),
-                        q1, q2, q3);
+        pass_pair<Real, Regs>(x + 2 * static_cast<std::ptrdiff_t>(k0), m, TB, 4 * m,
+                              N / (4 * m), q1, q2, q3);
       }
       m *= 4;
     } else {

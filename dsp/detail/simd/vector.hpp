@@ -76,6 +76,7 @@ template <> struct Lanes<v4d> {
   using floats = v4f;
   static constexpr int n = 4;
 };
+template <class V> using ElemOf = typename Lanes<V>::elem;
 
 // The vector of complex values of element type T in set Set, and how many it holds.
 template <class T, class Set> struct ComplexVec {
