@@ -168,9 +168,10 @@ py::array as_numeric(const char* routine, const char* name, py::handle obj, cons
 void check_int32_range(const char* routine, const char* name, const py::array& src) {
     if (py::isinstance<py::array_t<int>>(src) || src.size() == 0) return;
     if (src.dtype().itemsize() < 4 || (src.dtype().kind() == 'i' && src.dtype().itemsize() == 4)) return;
+    // Compared as Python integers, which hold every uint64 and int64 value.
     py::module_ np = py::module_::import("numpy");
-    py::object lo = np.attr("min")(src), hi = np.attr("max")(src);
-    if (py::int_(lo).cast<long long>() < INT_MIN || py::int_(hi).cast<long long>() > INT_MAX)
+    py::int_ lo(np.attr("min")(src).attr("item")()), hi(np.attr("max")(src).attr("item")());
+    if (lo < py::int_(INT_MIN) || hi > py::int_(INT_MAX))
         value_error(std::string(routine) + ": " + name + " has values outside the int32 range");
 }
 
