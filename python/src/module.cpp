@@ -224,6 +224,10 @@ or contiguity raises TypeError or ValueError before the routine runs.
 
 The GIL is released while a routine runs, so threads run routines in parallel.)";
     m.attr("__version__") = QVDSP_VERSION;
+    // Each docstring starts with the call in Python terms; pybind11's own C++-typed
+    // signature line would repeat it.
+    py::options options;
+    options.disable_function_signatures();
 
     error_type = PyErr_NewExceptionWithDoc(
         "qvdsp.Error",
