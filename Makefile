@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-test configure build tour1 tour2 test bench install clean
+.PHONY: all deps deps-test configure build tour1 tour2 test bench fuzz install clean
 
 all: build
 
@@ -36,6 +36,15 @@ tour2: deps
 test: deps-test
 	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:3
+
+# libFuzzer targets built with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+# all run at once for FUZZ_SECONDS each (tests/fuzz/run.sh); findings in FUZZ_BUILD/findings.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+fuzz: deps-test
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -perm -u+x | sort); do echo "== $$b"; $$b; done

@@ -5,7 +5,8 @@
 # ("screen/framebuffer.hpp", "plot/kit/kit.hpp"); no target exports the project root. A
 # layer's sources see their own headers and those of the targets they link to, so a layer
 # links only its neighbour (PRIVATE where its own headers need nothing of it): an include
-# past the neighbour does not compile.
+# past the neighbour does not compile (nor does configuring succeed with an include through
+# "../").
 #
 # qv_layer_headers(<target> <folder> [RECURSE]): <target> exports the .hpp files of
 # <folder> (relative to the project root), and of its subfolders with RECURSE.
@@ -26,4 +27,12 @@ function(qv_layer_headers target folder)
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${header} ${root}/${header} SYMBOLIC)
   endforeach()
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
+  # An include by a path that climbs out of its folder would go round the include folders.
+  file(GLOB_RECURSE sources ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.hpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
+    if(climbing)
+      message(FATAL_ERROR "${source}: include by a path through \"..\": ${climbing}")
+    endif()
+  endforeach()
 endfunction()

@@ -119,10 +119,13 @@ const std::array<Rgb, 16>& vga_palette() {
   return palette;
 }
 
-Framebuffer::Framebuffer() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) {}
+Framebuffer::Framebuffer()
+    : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0),
+      roles_(static_cast<std::size_t>(kWidth) * kHeight, PixelRole::plain) {}
 
 void Framebuffer::clear(std::uint8_t colour) {
   std::fill(pixels_.begin(), pixels_.end(), index_of(colour));
+  std::fill(roles_.begin(), roles_.end(), PixelRole::plain);
   cells_.fill(0);
   cell_colours_.fill(0);
   cell_backgrounds_.fill(0);
@@ -133,11 +136,17 @@ void Framebuffer::clear(std::uint8_t colour) {
 void Framebuffer::set_pixel(int x, int y, std::uint8_t colour) {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
   pixels_[static_cast<std::size_t>(y) * kWidth + x] = index_of(colour);
+  roles_[static_cast<std::size_t>(y) * kWidth + x] = role_;
 }
 
 std::uint8_t Framebuffer::pixel(int x, int y) const {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
   return pixels_[static_cast<std::size_t>(y) * kWidth + x];
+}
+
+PixelRole Framebuffer::role(int x, int y) const {
+  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return PixelRole::plain;
+  return roles_[static_cast<std::size_t>(y) * kWidth + x];
 }
 
 void Framebuffer::line(int x0, int y0, int x1, int y1, std::uint8_t colour) {
@@ -178,9 +187,12 @@ void Framebuffer::put_cell(int row, int col, unsigned char cp437, std::uint8_t f
   if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
   const std::uint8_t* glyph = fonts::kCellGlyphs[cp437];
   const int top = row * kCellHeight, left = col * kCellWidth;
+  const PixelRole drawing = role_;
+  role_ = PixelRole::cell;
   for (int r = 0; r < kCellHeight; ++r)
     for (int c = 0; c < kCellWidth; ++c)
       set_pixel(left + c, top + r, (glyph[r] & (0x80 >> c)) ? fg : bg);
+  role_ = drawing;
   const std::size_t i = static_cast<std::size_t>(row) * kCols + col;
   cells_[i] = cp437;
   cell_colours_[i] = index_of(fg);
@@ -233,6 +245,8 @@ void Framebuffer::stroke_text(double x, double y, double height, double angle, s
     py = y - (u * sa + v * ca);
   };
 
+  const PixelRole drawing = role_;
+  role_ = PixelRole::text;
   double pen = 0;  // advance along the baseline, in font units
   for (char c : text) {
     const auto& g = glyph_for(c);
@@ -253,6 +267,7 @@ void Framebuffer::stroke_text(double x, double y, double height, double angle, s
     }
     pen += g.right - g.left;
   }
+  role_ = drawing;
 }
 
 }  // namespace screen

@@ -51,6 +51,12 @@ struct TextRun {
   std::uint8_t colour = 0;
 };
 
+// What a pixel belongs to, for presenters that must choose between the things drawn
+// into one coarse cell (a curve lying on a grid line must still show). Pixels take the
+// role set by set_role when they are written; stroke text and character cells mark
+// their own pixels.
+enum class PixelRole : std::uint8_t { plain, curve, text, cell };
+
 class Framebuffer {
  public:
   Framebuffer();
@@ -60,6 +66,11 @@ class Framebuffer {
 
   void set_pixel(int x, int y, std::uint8_t colour);  // clipped
   std::uint8_t pixel(int x, int y) const;              // 0 outside the screen
+
+  // The role of the pixels that set_pixel, line and fill_rect write from now on
+  // (plain after construction); clear makes every pixel plain.
+  void set_role(PixelRole role) { role_ = role; }
+  PixelRole role(int x, int y) const;  // plain outside the screen
   const std::uint8_t* data() const { return pixels_.data(); }  // row-major, kWidth per row
 
   void line(int x0, int y0, int x1, int y1, std::uint8_t colour);  // clipped, both ends drawn
@@ -90,6 +101,8 @@ class Framebuffer {
 
  private:
   std::vector<std::uint8_t> pixels_;
+  std::vector<PixelRole> roles_;
+  PixelRole role_ = PixelRole::plain;
   std::array<unsigned char, kRows * kCols> cells_{};
   std::array<std::uint8_t, kRows * kCols> cell_colours_{};
   std::array<std::uint8_t, kRows * kCols> cell_backgrounds_{};

@@ -1,5 +1,6 @@
 // Shared steps of the fast correlation and convolution routines (qvcorr, qvdcor,
-// qvconv): the length and wrap-around checks and the spectral product.
+// qvconv): the length checks, the nonzero scans of the wrap-around check and the spectral
+// product.
 //
 // The nonzero scans and the per-bin product run in vector lanes (16-byte vectors, or
 // 32-byte ones where simd/dispatch.hpp chooses them), each lane doing the
@@ -132,17 +133,26 @@ inline void real_forward(double* x, int n) noexcept { qvdrft(x, n); }
 inline void real_inverse(float* x, int n) noexcept { qvifft(x, n); }
 inline void real_inverse(double* x, int n) noexcept { qvdift(x, n); }
 
+// The checks the correlation and the convolution share, in their order: 1 when N-1 is not
+// a power of two of at least 4, 2 when M is outside 0 .. N-2. Returns the transform length
+// n = N-1, or 0 when a check fails (ierror then holds its code).
+inline int checked_length(int N, int M, int& ierror) noexcept {
+  ierror = 1;
+  if (N < 5) return 0;  // n = N-1 < 4; also keeps N-1 from overflowing
+  const int n = N - 1;
+  if (!corr_length_ok(n)) return 0;
+
+  ierror = 2;
+  if (M < 0 || M >= n) return 0;
+  return n;
+}
+
 // qvcorr / qvdcor. The autocorrelation is chosen by x == y, so one array is transformed
 // once however icross is set.
 template <class T>
 void correlate(T* x, T* y, int N, int M, int& ierror) noexcept {
-  ierror = 1;
-  if (N < 5) return;  // n = N-1 < 4; also keeps N-1 from overflowing
-  const int n = N - 1;
-  if (!corr_length_ok(n)) return;
-
-  ierror = 2;
-  if (M < 0 || M >= n) return;
+  const int n = checked_length(N, M, ierror);
+  if (n == 0) return;
 
   ierror = 3;
   const int k0 = first_nonzero(y, n);

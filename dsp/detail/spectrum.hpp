@@ -80,6 +80,20 @@ inline bool record_ok(int Lx, int M) noexcept {
   return static_cast<long long>(Lx) + 1 >= 2 * static_cast<long long>(M);
 }
 
+// Checks 2 (the record holds no segment) and 3 (bad M), in that order; false when one
+// fails, ierror then holding its code.
+inline bool segments_ok(int Lx, int M, int& ierror) noexcept {
+  ierror = 2;
+  if (!record_ok(Lx, M)) return false;
+  ierror = 3;
+  return segment_half_ok(M);
+}
+
+// Segments of len samples, jump apart, that fit in x(0..Lx).
+inline int segment_count(int Lx, int len, int jump) noexcept {
+  return static_cast<int>((static_cast<long long>(Lx) + 1 - len) / jump + 1);
+}
+
 // Segment step: trunc(M*(1 - ovrlap)*2 + 0.5) in float, clamped to 1 .. 2M.
 // The clamp is applied before the conversion, so huge or NaN overlaps are safe;
 // a NaN overlap gives adjacent segments.
@@ -299,16 +313,13 @@ template <class T> inline void cross_add(T* s, const T* z, int len, int M, T d) 
 template <class In, class T, class Mask, class Rfft>
 void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int& nseg,
            int& ierror, Mask mask_fn, Rfft rfft_fn) noexcept {
-  ierror = 2;
-  if (!record_ok(Lx, M)) return;
-  ierror = 3;
-  if (!segment_half_ok(M)) return;
+  if (!segments_ok(Lx, M, ierror)) return;
 
   for (int k = 0; k <= M; ++k) y[k] = T(0);
 
   const int len = 2 * M;
   const int jump = segment_jump(M, ovrlap);
-  const int count = static_cast<int>((static_cast<long long>(Lx) + 1 - len) / jump + 1);
+  const int count = segment_count(Lx, len, jump);
   nseg = count;
 
   // Weights once per call when they fit the block and the code is valid, a block at a
@@ -348,10 +359,7 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
            int iwindo, float ovrlap, int& nseg, int& ierror, Fft fft_fn) noexcept {
   ierror = 1;
   if (iwindo < 1 || iwindo > 6) return;
-  ierror = 2;
-  if (!record_ok(Lx, M)) return;
-  ierror = 3;
-  if (!segment_half_ok(M)) return;
+  if (!segments_ok(Lx, M, ierror)) return;
 
   T* s_ri = reinterpret_cast<T*>(S);
   T* z = reinterpret_cast<T*>(w);
@@ -359,7 +367,7 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
 
   const int len = 2 * M;
   const int jump = segment_jump(M, ovrlap);
-  const int count = static_cast<int>((static_cast<long long>(Lx) + 1 - len) / jump + 1);
+  const int count = segment_count(Lx, len, jump);
   nseg = count;
 
   // The weights are the same for every segment: evaluated once when they fit the block,

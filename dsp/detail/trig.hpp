@@ -1,5 +1,5 @@
-// Angle helpers of the transforms and windows: pi and 2*pi in a routine's precision,
-// and cos/sin of angles held in extended precision.
+// cos/sin of angles held in extended precision, for the defined orders of the transforms
+// and windows (pi itself is in pi.hpp).
 #pragma once
 
 #include <cmath>
@@ -7,12 +7,6 @@
 #include "detail/pi.hpp"
 
 namespace qv::detail {
-
-// pi = 4*atan(1) and 2*pi = 8*atan(1), each rounded to T.
-template <class T> inline T pi_t() noexcept;
-template <> inline float pi_t<float>() noexcept { return pi_f(); }
-template <> inline double pi_t<double>() noexcept { return pi_d(); }
-template <class T> inline T twopi_t() noexcept { return T(8) * std::atan(T(1)); }
 
 // cos and sin in long double. The angle is first brought to |r| <= pi/4 by whole
 // quadrants, th = q*pi/2 + r, with pi/2 rounded to long double (its error, below 1e-19

@@ -15,31 +15,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fft_sincos.hpp"
 #include "pi.hpp"
+#include "sincos.hpp"
 
 namespace qv::detail {
 
 namespace wnd {
 
 using simd::v2d;
-using simd::v2l;
-
-// cos(t) for 0 <= t < 16 in double, within about 1 ulp: t = n*pi/2 + r with |r| <= pi/4,
-// then the sine or cosine kernel of r by the quadrant n mod 4.
-QV_AI v2d cos_lanes(v2d t) noexcept {
-  using namespace simd;
-  const v2d magic = v2d{} + 0x1.8p52;
-  const v2d tm = t * 0x1.45f306dc9c883p-1 + magic;  // n = t*2/pi rounded, in the low bits
-  const v2d fn = tm - magic;
-  constexpr double p1 = 1.57079632673412561417e+00;  // first 33 bits of pi/2
-  constexpr double p2 = 6.07710050650619224932e-11;  // pi/2 - p1
-  const v2d r = (t - fn * p1) - fn * p2;
-  v2d sn, cs;
-  sincos_plain(r, sn, cs);
-  const v2l q = reinterpret_cast<v2l>(tm) & 3;
-  return q == 0 ? cs : (q == 1 ? -sn : (q == 2 ? -cs : sn));
-}
 
 // Whether v rounds to float as every value within d of it does: f = float(v) is normal
 // and v lies closer to f than the midpoint to the neighbouring float on its side, by
@@ -76,14 +59,14 @@ inline void window_run(int iwindo, int N, int k0, int n, float* wt) noexcept {
     const int k = k0 + i;
     const wnd::v2d kk = wnd::v2d{static_cast<double>(k), static_cast<double>(k + 1)};
     const wnd::v2d t2 = (kk * pi * 2.0) / den;
-    const wnd::v2d c2 = wnd::cos_lanes(t2);
+    const wnd::v2d c2 = simd::cos_lanes(t2);
     wnd::v2d v;
     if (iwindo == 4) {
       v = 0.5 * (1.0 - c2);
     } else if (iwindo == 5) {
       v = a5 - b5 * c2;
     } else {
-      const wnd::v2d c4 = wnd::cos_lanes(t2 * 2.0);
+      const wnd::v2d c4 = simd::cos_lanes(t2 * 2.0);
       v = (a6 - 0.5 * c2) + c6 * c4;
     }
     for (int l = 0; l < 2 && i + l < n; ++l) {

@@ -5,13 +5,8 @@
 
 void qvconv(float* x, float* h, int N, int M, int& ierror) noexcept {
   using namespace qv::detail;
-  ierror = 1;
-  if (N < 5) return;  // n = N-1 < 4; also keeps N-1 from overflowing
-  const int n = N - 1;
-  if (!corr_length_ok(n)) return;
-
-  ierror = 2;
-  if (M < 0 || M >= n) return;
+  const int n = checked_length(N, M, ierror);
+  if (n == 0) return;
 
   ierror = 3;
   const int jh = last_nonzero(h, n);

@@ -32,7 +32,10 @@ void qvlint(float* x, int N, int K, float ratio, int& Ni, int& ierror) noexcept 
       if (j > N - 1) j = N - 1;
       const float f = t - static_cast<float>(j);
       // At a node (f = 0) the sample beyond it, possibly past the input, is not read.
-      x[i] = (f == 0.0f) ? x[j] : x[j] + f * (x[j + 1] - x[j]);
+      // In double: between samples of opposite sign near the float maximum the difference
+      // x(j+1) - x(j) overflows a float while the interpolated value does not.
+      x[i] = (f == 0.0f) ? x[j]
+                         : static_cast<float>(x[j] + f * (static_cast<double>(x[j + 1]) - x[j]));
     } else {
       x[i] = 0.0f;
     }

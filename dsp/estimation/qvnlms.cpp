@@ -25,10 +25,13 @@ void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& s
     if (!(std::fabs(y) <= 1.0e10f)) return;
 
     const float e = d[k] - y;
-    sig = (1.0f - alfa) * sig + alfa * (px[0] * px[0]);
     // The estimate stays a positive float: over a long silent stretch the decay would
     // round it to 0 (and the next call would refuse it), and an input beyond 1.8e19
-    // would square to infinity and stop the adaptation for good.
+    // would square to infinity, stop the adaptation for good, or with alfa = 0 turn sig
+    // into 0*inf = NaN.
+    float p2 = px[0] * px[0];
+    if (p2 > FLT_MAX) p2 = FLT_MAX;
+    sig = (1.0f - alfa) * sig + alfa * p2;
     if (sig == 0.0f) sig = FLT_TRUE_MIN;
     if (sig > FLT_MAX) sig = FLT_MAX;
     const float g = 2.0f * mu / (weights * sig);

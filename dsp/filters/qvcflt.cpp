@@ -8,44 +8,15 @@
 // the order of the sections cannot show. Otherwise the sections run in the defined order, so a
 // stop leaves the sections before it applied to the whole record, the stopping section applied
 // up to and including its sample, and the later sections untouched.
-#include <cmath>
 
 #include <qvdsp/qv.hpp>
 
 #include "detail/filter_fast_sections.hpp"
+#include "reference/reference.hpp"
 
 namespace {
 
 using namespace qv::detail;
-
-// The defined order for any Ls: section s over the whole record, then s+1.
-int cascade_plain(const float* b, const float* a, int Ls, int Ns, float* x, int N, float* px,
-                  float* py) noexcept {
-  const int rb = Ls + 1;  // rows of b and px
-  const int ra = Ls;      // rows of a and py
-  for (int s = 0; s < Ns; ++s) {
-    const float* bs = b + rb * s;
-    const float* as = a + ra * s;
-    float* pxs = px + rb * s;
-    float* pys = py + ra * s;
-    for (int k = 0; k < N; ++k) {
-      pxs[0] = x[k];
-      // 32-bit running sum in x(k); each tap pair is added as one term.
-      x[k] = bs[0] * x[k];
-      for (int j = 1; j <= Ls; ++j) x[k] = x[k] + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
-      if (std::fabs(x[k]) > kFilterLimit) return s + 1;
-      if (Ls >= 1) {
-        for (int j = Ls; j >= 2; --j) {
-          pxs[j] = pxs[j - 1];
-          pys[j - 1] = pys[j - 2];
-        }
-        pxs[1] = pxs[0];
-        pys[0] = x[k];
-      }
-    }
-  }
-  return 0;
-}
 
 // The defined order with each section's state in registers.
 template <int L>
@@ -102,6 +73,6 @@ void qvcflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, flo
     case 2: ierror = cascade_fast<2>(b, a, Ns, x, N, px, py); break;
     case 3: ierror = cascade_fast<3>(b, a, Ns, x, N, px, py); break;
     case 4: ierror = cascade_fast<4>(b, a, Ns, x, N, px, py); break;
-    default: ierror = cascade_plain(b, a, Ls, Ns, x, N, px, py); break;
+    default: qv::reference::qvcflt(b, a, Ls, Ns, x, N, px, py, ierror); break;
   }
 }

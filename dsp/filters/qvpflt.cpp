@@ -12,41 +12,13 @@
 #include <qvdsp/qv.hpp>
 
 #include "detail/filter_fast_sections.hpp"
+#include "reference/reference.hpp"
 
 namespace {
 
 using namespace qv::detail;
 
 constexpr int kSaveFloats = 2048;  // entry state kept for a rerun: (2Ls+1)*Ns floats at most
-
-// The defined order for any Ls >= 1: section s over the whole record, then s+1.
-int bank_plain(const float* b, const float* a, int Ls, int Ns, const float* x, int N, float* y,
-               float* px, float* py) noexcept {
-  const int rb = Ls + 1;  // rows of b and px
-  const int ra = Ls;      // rows of a and py
-  for (int s = 0; s < Ns; ++s) {
-    const float* bs = b + rb * s;
-    const float* as = a + ra * s;
-    float* pxs = px + rb * s;
-    float* pys = py + ra * s;
-    for (int n = 0; n < N; ++n) {
-      pxs[0] = x[n];
-      float v = bs[0] * x[n];
-      for (int j = 1; j <= Ls; ++j) v = v + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
-      if (std::fabs(v) > kFilterLimit) return s + 1;
-      if (Ls >= 1) {
-        for (int j = Ls; j >= 2; --j) {
-          pxs[j] = pxs[j - 1];
-          pys[j - 1] = pys[j - 2];
-        }
-        pxs[1] = pxs[0];
-        pys[0] = v;
-      }
-      y[n] = y[n] + v;
-    }
-  }
-  return 0;
-}
 
 template <int L>
 int bank_ordered(const float* b, const float* a, int Ns, const float* x, int N, float* y,
@@ -107,9 +79,6 @@ void qvpflt(const float* b, const float* a, int Ls, int Ns, const float* x, int 
     case 2: ierror = bank_fast<2>(b, a, Ns, x, N, y, px, py); break;
     case 3: ierror = bank_fast<3>(b, a, Ns, x, N, y, px, py); break;
     case 4: ierror = bank_fast<4>(b, a, Ns, x, N, y, px, py); break;
-    default:
-      for (int n = 0; n < N; ++n) y[n] = 0.0f;
-      ierror = bank_plain(b, a, Ls, Ns, x, N, y, px, py);
-      break;
+    default: qv::reference::qvpflt(b, a, Ls, Ns, x, N, y, px, py, ierror); break;
   }
 }

@@ -64,14 +64,15 @@ struct Candidate {
   int ndiv() const { return static_cast<int>(k1 - k0); }
 };
 
-// Limits on whole multiples of step that enclose lo..hi as 32-bit reals, except a value
-// beyond a limit by no more than the tolerance (a fraction of a division).
-Candidate candidate(double step, float lo, float hi, double tolerance) {
+// Limits on whole multiples of step around dlo..dhi that enclose the data lo..hi as 32-bit
+// reals, except a value beyond a limit by no more than the tolerance (a fraction of a
+// division).
+Candidate candidate(double step, double dlo, double dhi, float lo, float hi, double tolerance) {
   Candidate c;
   c.step = step;
   const double slack = tolerance * step;
-  c.k0 = std::floor(lo / step + tolerance);
-  c.k1 = std::ceil(hi / step - tolerance);
+  c.k0 = std::floor(dlo / step + tolerance);
+  c.k1 = std::ceil(dhi / step - tolerance);
   while (static_cast<float>(c.k0 * step) > lo + slack) c.k0 -= 1;
   while (static_cast<float>(c.k1 * step) < hi - slack) c.k1 += 1;
   if (c.k1 <= c.k0) c.k1 = c.k0 + 1;
@@ -129,12 +130,14 @@ void nice_scale(const float* data, int n, float length, int log, float& start, f
     lo = 0;
     hi = 1;
   }
-  if (hi == lo) {
-    const double d = lo == 0 ? 1.0 : std::fabs(static_cast<double>(lo)) * 0.1;
-    lo = static_cast<float>(lo - d);
-    hi = static_cast<float>(hi + d);
+  // One value: an axis a tenth of it wide on either side (or -1 to 1 around zero).
+  double dlo = lo, dhi = hi;
+  if (dhi == dlo) {
+    const double d = dlo == 0 ? 1.0 : std::fabs(dlo) * 0.1;
+    dlo -= d;
+    dhi += d;
   }
-  const double range = static_cast<double>(hi) - lo;
+  const double range = dhi - dlo;
   const int maxdiv = max_divisions(length);
   // From a tenth of the finest step the division count allows up to steps longer than
   // the whole range: every candidate that can fit.
@@ -150,15 +153,17 @@ void nice_scale(const float* data, int n, float length, int log, float& start, f
   for (int e = e0; e <= e0 + 4; ++e) {
     for (double m : kMantissa) {
       const double step = e >= 0 ? m * std::pow(10.0, e) : m / std::pow(10.0, -e);
-      Candidate c = candidate(step, lo, hi, kRoundoff);
+      Candidate c = candidate(step, dlo, dhi, lo, hi, kRoundoff);
       if (pixels_per_inch > 0) {
         // On the screen, less than half a pixel beyond a limit is roundoff as well (up to
         // kMaxRoundoff of a division), the pixels of a division counted for the fewest
         // divisions the step can give.
-        const Candidate fewest = candidate(step, lo, hi, kMaxRoundoff);
+        const Candidate fewest = candidate(step, dlo, dhi, lo, hi, kMaxRoundoff);
         const double division_pixels = length / fewest.ndiv() * pixels_per_inch;
         const double tolerance = std::min(kMaxRoundoff, 0.5 / division_pixels);
-        if (division_pixels > 0 && tolerance > kRoundoff) c = candidate(step, lo, hi, tolerance);
+        if (division_pixels > 0 && tolerance > kRoundoff) {
+          c = candidate(step, dlo, dhi, lo, hi, tolerance);
+        }
       }
       if (c.ndiv() > maxdiv) continue;
       const double fill = range / (c.ndiv() * step) + (c.ndiv() >= 2 ? 1.0 : 0.0);

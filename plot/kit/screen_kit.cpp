@@ -400,6 +400,8 @@ void ScreenKit::curve(const float* x, const float* y, int n, int type, int mode,
   const int off = mode == 2 ? 4 : mode == 3 ? 3 : 0;
   const bool markers = mode == 4 || mode == 5;
   const int half = markers ? curve_marker_half(panel, x, y, n, marker_height) : 0;
+  // Curve pixels are marked, so that a coarse presenter can let them win over the grid.
+  fb_.set_role(screen::PixelRole::curve);
   int phase = 0;
   double px = 0, py = 0;
   curve_pixel(panel, x[0], y[0], px, py);
@@ -412,6 +414,7 @@ void ScreenKit::curve(const float* x, const float* y, int n, int type, int mode,
     px = qx;
     py = qy;
   }
+  fb_.set_role(screen::PixelRole::plain);
 }
 
 // ---- Text ----

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/presenter.hpp"
+#include "screen/presenters/terminal.hpp"
 
 namespace screen::presenters {
 
@@ -34,9 +35,17 @@ int ansi_colour(std::uint8_t vga);
 // A sixel image of w x h indices (DCS ... ST) with the VGA palette in 16 registers.
 std::string encode_sixel(const std::vector<std::uint8_t>& pixels, int w, int h);
 
-// The screen as Unicode braille and the text it carries, fitted to a terminal of
-// cols x rows cells, positioned with absolute cursor moves, in ANSI colours.
-std::string render_text(const Framebuffer& fb, int cols, int rows);
+// The screen as Unicode braille and the text it carries, filling a terminal of
+// cols x rows cells, positioned with absolute cursor moves, in the colours the terminal
+// has. The box keeps one terminal cell per screen cell: where the scaled screen leaves
+// it no room, it goes above (or beside) the drawing, and where even that does not fit,
+// a note on the last row says the size needed.
+std::string render_text(const Framebuffer& fb, int cols, int rows,
+                        terminal::Colours colours = terminal::Colours::ansi16);
+
+// The background that text in colour fg is shown on in the 16 ANSI colours: bg, or
+// black or white where fg on bg reads poorly in a default terminal palette.
+std::uint8_t readable_background(std::uint8_t fg, std::uint8_t bg);
 
 std::unique_ptr<Presenter> make_none();
 // dir: where the numbered files go; empty for the working directory.

@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace screen::terminal {
 
@@ -260,6 +264,70 @@ bool size_of(int fd, Size& size) {
   size.width_px = ws.ws_xpixel;
   size.height_px = ws.ws_ypixel;
   return true;
+}
+
+int terminfo_colours(std::string_view term) {
+  if (term.empty() || term.size() > 128 || term[0] == '.') return -1;
+  for (char c : term)
+    if (c == '/' || static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 127) return -1;
+
+  std::vector<std::string> dirs;
+  if (const char* d = std::getenv("TERMINFO"); d && *d) dirs.emplace_back(d);
+  if (const char* h = std::getenv("HOME"); h && *h) dirs.push_back(std::string(h) + "/.terminfo");
+  if (const char* list = std::getenv("TERMINFO_DIRS"); list) {
+    std::string_view rest = list;
+    while (!rest.empty()) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view d = rest.substr(0, colon);
+      if (!d.empty()) dirs.emplace_back(d);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  for (const char* d : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) dirs.emplace_back(d);
+
+  const std::string name(term);
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
+  for (const auto& dir : dirs) {
+    for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {
+      std::FILE* f = std::fopen((dir + "/" + sub + "/" + name).c_str(), "rb");
+      if (!f) continue;
+      unsigned char buf[4096];
+      const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+      std::fclose(f);
+      // Header: magic, then the sizes of the names, booleans, numbers, strings and string
+      // table, all 16-bit little-endian. Numbers are 16-bit (magic 0432) or 32-bit (01036).
+      if (n < 12) return -1;
+      const auto u16 = [&](std::size_t at) { return static_cast<unsigned>(buf[at] | buf[at + 1] << 8); };
+      const unsigned magic = u16(0);
+      if (magic != 0432 && magic != 01036) return -1;
+      const std::size_t width = magic == 0432 ? 2 : 4;
+      const std::size_t names = u16(2), bools = u16(4), nums = u16(6);
+      constexpr std::size_t kMaxColors = 13;  // the index of max_colors among the numbers
+      if (nums <= kMaxColors) return -1;
+      std::size_t at = 12 + names + bools;
+      at += at % 2;  // the numbers start on an even byte
+      at += kMaxColors * width;
+      if (at + width > n) return -1;
+      long value = width == 2 ? static_cast<std::int16_t>(u16(at))
+                              : static_cast<std::int32_t>(u16(at) | u16(at + 2) << 16);
+      return value < 0 ? -1 : static_cast<int>(std::min(value, 1L << 24));
+    }
+  }
+  return -1;
+}
+
+Colours colours_of(const char* colorterm, const char* term) {
+  if (colorterm) {
+    const std::string_view c = colorterm;
+    if (c == "truecolor" || c == "24bit") return Colours::direct;
+  }
+  if (!term || !*term) return Colours::ansi16;
+  const int n = terminfo_colours(term);
+  if (n >= 256) return Colours::indexed256;
+  if (n < 0 && std::string_view(term).ends_with("256color")) return Colours::indexed256;
+  return Colours::ansi16;
 }
 
 void take_over(int in_fd, int out_fd, std::string_view leave_sequence, bool keys) {

@@ -42,6 +42,21 @@ struct Size {
 };
 bool size_of(int fd, Size& size);
 
+// The colours a terminal can show: the 16 ANSI ones, the 256 indexed ones, or any
+// 24-bit colour.
+enum class Colours { ansi16, indexed256, direct };
+
+// From the environment's COLORTERM ("truecolor" or "24bit": direct) and the terminfo
+// entry of TERM (its max_colors: 256 or more gives indexed256); either may be null.
+// Without a readable entry a TERM ending in "256color" still counts as indexed256.
+Colours colours_of(const char* colorterm, const char* term);
+
+// max_colors of the compiled terminfo entry named term, looked up where the terminfo
+// library looks ($TERMINFO, ~/.terminfo, $TERMINFO_DIRS, /etc, /lib, /usr/share); -1
+// when there is no such entry or it has no colour count. A name that could leave
+// those directories (a '/', a leading '.') is never looked up.
+int terminfo_colours(std::string_view term);
+
 // Takes the terminal over for a plot screen: input echo off (lines are still read whole;
 // with keys, every key is read at once instead, for the attributes query), and, on
 // leaving, leave_sequence written to out_fd (for example: main screen back, cursor

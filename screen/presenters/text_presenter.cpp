@@ -1,11 +1,14 @@
-// --screen=text: the screen drawn in any terminal with Unicode braille in ANSI colours,
-// on the alternate screen, fitted to the terminal; the text on it (character cells and
-// stroke-text runs) appears as real characters at its place. ENTER gives the terminal back.
+// --screen=text: the screen drawn in any terminal with Unicode braille, on the alternate
+// screen, fitted to the whole terminal. The text on it (character cells and stroke-text
+// runs) appears as real characters: the box keeps one terminal cell per screen cell,
+// titles and numbers are placed where they stay readable. ENTER gives the terminal back.
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -17,11 +20,30 @@ namespace screen::presenters {
 
 namespace {
 
+using terminal::Colours;
+
 struct Cell {
+  enum Kind : std::uint8_t { blank, dots, text, box };
+  Kind kind = blank;
   char32_t ch = U' ';
   std::uint8_t fg = 15, bg = 0;
-  bool set = false;   // part of the output
-  bool text = false;  // holds a character of a text run
+};
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// One group of consecutive rows holding character cells (the text box), in screen cells.
+struct Box {
+  int top = 0, left = 0, rows = 0, cols = 0;
+};
+
+// Where things go: the part of the screen shown (pixels) onto a rectangle of terminal
+// cells, each box's top-left terminal cell (none when the box is left out), and a note.
+struct Layout {
+  Rect source, picture;
+  std::vector<std::array<int, 2>> box_at;
+  std::string note;
 };
 
 void put_utf8(std::string& s, char32_t c) {
@@ -42,6 +64,548 @@ char32_t printable(char c) {
   return (u >= 32 && u <= 126) ? static_cast<char32_t>(u) : U'?';
 }
 
+std::vector<Box> boxes_of(const Framebuffer& fb) {
+  std::vector<Box> boxes;
+  for (int r = 0; r < kRows; ++r) {
+    int left = kCols, right = -1;
+    for (int c = 0; c < kCols; ++c)
+      if (fb.cell_char(r, c) != 0) left = std::min(left, c), right = c;
+    if (right < 0) continue;
+    if (!boxes.empty() && boxes.back().top + boxes.back().rows == r) {
+      Box& b = boxes.back();
+      const int end = std::max(b.left + b.cols, right + 1);
+      b.left = std::min(b.left, left);
+      b.cols = end - b.left;
+      ++b.rows;
+    } else {
+      boxes.push_back({r, left, 1, right + 1 - left});
+    }
+  }
+  return boxes;
+}
+
+// The rectangle of what is drawn besides the character cells; the whole screen if nothing is.
+Rect content_of(const Framebuffer& fb, std::uint8_t background) {
+  int x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (fb.pixel(x, y) != background && fb.role(x, y) != PixelRole::cell) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return {0, 0, kWidth, kHeight};
+  return {x0, y0, x1 + 1 - x0, y1 + 1 - y0};
+}
+
+bool has_content(const Framebuffer& fb, std::uint8_t background, int x0, int y0, int x1, int y1) {
+  for (int y = std::max(0, y0); y < std::min(kHeight, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(kWidth, x1); ++x)
+      if (fb.pixel(x, y) != background && fb.role(x, y) != PixelRole::cell) return true;
+  return false;
+}
+
+// The source scaled into w x h terminal cells, filling them: a screen cell of 8 x 16
+// pixels is the shape of a terminal cell, and the two directions are scaled alike to
+// within a factor of 1.5, so that a wide terminal does not flatten the picture.
+Rect fitted(const Rect& source, int w, int h) {
+  double sx = w * double(kCellWidth) / source.w, sy = h * double(kCellHeight) / source.h;
+  sx = std::min(sx, 1.5 * sy);
+  sy = std::min(sy, 1.5 * sx);
+  const int C = std::clamp(static_cast<int>(std::floor(source.w * sx / kCellWidth + 1e-9)), 1, std::max(1, w));
+  const int R = std::clamp(static_cast<int>(std::floor(source.h * sy / kCellHeight + 1e-9)), 1, std::max(1, h));
+  return {(w - C) / 2, (h - R) / 2, C, R};
+}
+
+// The whole screen on the whole terminal, each box at the cell its corner scales to
+// (rounded into its own scaled area). Empty when a box would leave the terminal or lie
+// over anything drawn.
+Layout overlay(const Framebuffer& fb, const std::vector<Box>& boxes, std::uint8_t background,
+               int cols, int rows) {
+  Layout L;
+  L.source = {0, 0, kWidth, kHeight};
+  L.picture = fitted(L.source, cols, rows);
+  const Rect& p = L.picture;
+  for (const Box& b : boxes) {
+    const int r = p.y + static_cast<int>(std::ceil(b.top * double(p.h) / kRows - 1e-9));
+    const int c = p.x + static_cast<int>(std::ceil(b.left * double(p.w) / kCols - 1e-9));
+    if (r < 0 || c < 0 || r + b.rows > rows || c + b.cols > cols) return {};
+    // The screen pixels under the terminal cells the box takes.
+    const int x0 = static_cast<int>(std::floor((c - p.x) * double(kWidth) / p.w));
+    const int x1 = static_cast<int>(std::ceil((c + b.cols - p.x) * double(kWidth) / p.w));
+    const int y0 = static_cast<int>(std::floor((r - p.y) * double(kHeight) / p.h));
+    const int y1 = static_cast<int>(std::ceil((r + b.rows - p.y) * double(kHeight) / p.h));
+    if (has_content(fb, background, x0, y0, x1, y1)) return {};
+    L.box_at.push_back({r, c});
+  }
+  return L;
+}
+
+// The boxes stacked at the top (or at the left) and what is drawn besides them, cropped,
+// in the rest of the terminal; or, where that leaves too little, the drawing alone and a
+// note of the size that shows both.
+Layout apart(const Framebuffer& fb, const std::vector<Box>& boxes, std::uint8_t background,
+             int cols, int rows) {
+  constexpr int kMinCols = 20, kMinRows = 5;
+  const Rect content = content_of(fb, background);
+  int left = kCols, right = 0, height = 0;
+  for (const Box& b : boxes) {
+    left = std::min(left, b.left);
+    right = std::max(right, b.left + b.cols);
+    height += b.rows;
+  }
+  const int width = right - left;
+  Layout best;
+  if (width <= cols && height <= rows) {
+    Rect below = fitted(content, cols, rows - height);
+    below.y += height;
+    Rect beside = fitted(content, cols - width - 1, rows);
+    beside.x += width + 1;
+    const bool below_ok = rows - height >= kMinRows && below.w >= kMinCols;
+    const bool beside_ok = cols - width - 1 >= kMinCols && beside.h >= kMinRows;
+    if (below_ok || beside_ok) {
+      const bool use_below = below_ok && (!beside_ok || below.w * below.h >= beside.w * beside.h);
+      best.source = content;
+      best.picture = use_below ? below : beside;
+      int r = use_below ? 0 : (rows - height) / 2;
+      const int c0 = use_below ? (cols - width) / 2 : 0;
+      for (const Box& b : boxes) {
+        best.box_at.push_back({r, c0 + b.left - left});
+        r += b.rows;
+      }
+      return best;
+    }
+  }
+  best.source = content;
+  best.picture = fitted(content, cols, std::max(1, rows - 1));
+  best.note = "The text box needs a terminal of " + std::to_string(kCols) + "x" + std::to_string(kRows) +
+              " or more (this one is " + std::to_string(cols) + "x" + std::to_string(rows) + ").";
+  return best;
+}
+
+// The picture as braille, 2 x 4 dots a cell. A dot takes the commonest colour of its
+// footprint among the curve pixels, else among the other drawn pixels; text and cell
+// pixels are left out, since they are written as characters. A cell with curve dots
+// shows those alone, in the curve's colour, so that a curve on a grid line or an axis
+// stays visible.
+void draw_picture(const Framebuffer& fb, const Layout& L, std::uint8_t background, int cols,
+                  std::vector<Cell>& cells) {
+  const Rect& s = L.source;
+  const Rect& p = L.picture;
+  static constexpr int bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  const auto edge = [](int origin, int length, int i, int n) {
+    return origin + static_cast<int>(static_cast<long>(i) * length / n);
+  };
+  for (int r = 0; r < p.h; ++r)
+    for (int c = 0; c < p.w; ++c) {
+      std::array<int, 16> curve{}, plain{};
+      int curve_pattern = 0, plain_pattern = 0;
+      for (int dy = 0; dy < 4; ++dy) {
+        const int y0 = edge(s.y, s.h, 4 * r + dy, 4 * p.h);
+        const int y1 = std::max(y0 + 1, edge(s.y, s.h, 4 * r + dy + 1, 4 * p.h));
+        for (int dx = 0; dx < 2; ++dx) {
+          const int x0 = edge(s.x, s.w, 2 * c + dx, 2 * p.w);
+          const int x1 = std::max(x0 + 1, edge(s.x, s.w, 2 * c + dx + 1, 2 * p.w));
+          std::array<int, 16> nc{}, np{};
+          for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+              const std::uint8_t v = fb.pixel(x, y);
+              const PixelRole role = fb.role(x, y);
+              if (v == background || role == PixelRole::text || role == PixelRole::cell) continue;
+              ++(role == PixelRole::curve ? nc : np)[v];
+            }
+          const auto commonest = [](const std::array<int, 16>& n) {
+            return static_cast<int>(std::max_element(n.begin(), n.end()) - n.begin());
+          };
+          const int vc = commonest(nc), vp = commonest(np);
+          if (nc[vc] > 0) {
+            ++curve[vc];
+            curve_pattern |= bit[dy][dx];
+          } else if (np[vp] > 0) {
+            ++plain[vp];
+            plain_pattern |= bit[dy][dx];
+          }
+        }
+      }
+      Cell& cell = cells[static_cast<std::size_t>(p.y + r) * cols + p.x + c];
+      const bool on_curve = curve_pattern != 0;
+      const auto& n = on_curve ? curve : plain;
+      const int pattern = on_curve ? curve_pattern : plain_pattern;
+      cell.bg = background;
+      cell.fg = static_cast<std::uint8_t>(std::max_element(n.begin(), n.end()) - n.begin());
+      cell.kind = pattern ? Cell::dots : Cell::blank;
+      cell.ch = pattern ? static_cast<char32_t>(0x2800 + pattern) : U' ';
+    }
+}
+
+// ---- text ----
+
+struct Label {
+  std::string text;
+  bool upright = false;
+  int row = 0, col = 0;  // where its first character would go
+  double along = 0;      // its position along its axis (to order the numbers of one axis)
+  std::uint8_t colour = 15;
+};
+
+bool is_number(const std::string& t) {
+  bool digit = false;
+  for (char ch : t) {
+    if (ch >= '0' && ch <= '9') digit = true;
+    else if (!std::strchr("+-.eE ", ch)) return false;
+  }
+  return digit;
+}
+
+std::string trimmed(const std::string& t) {
+  const auto a = t.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return t.substr(a, t.find_last_not_of(' ') + 1 - a);
+}
+
+class Placer {
+ public:
+  Placer(std::vector<Cell>& cells, int cols, int rows, std::uint8_t background)
+      : cells_(cells), cols_(cols), rows_(rows), background_(background) {}
+
+  // Whether the label fits with its first character at (r, c): inside the terminal, off
+  // the box and off other text with a blank cell between them, and (unless over_dots)
+  // off the picture's dots.
+  bool fits(const Label& l, int r, int c, bool upright, bool over_dots) const {
+    const int n = static_cast<int>(l.text.size());
+    const int dr = upright ? 1 : 0, dc = upright ? 0 : 1;
+    if (r < 0 || c < 0 || r + dr * (n - 1) >= rows_ || c + dc * (n - 1) >= cols_) return false;
+    if (is_text(r - dr, c - dc) || is_text(r + dr * n, c + dc * n)) return false;
+    for (int i = 0; i < n; ++i) {
+      const int rr = r + dr * i, cc = c + dc * i;
+      const Cell& cell = at(rr, cc);
+      if (cell.kind == Cell::text || cell.kind == Cell::box) return false;
+      if (!over_dots && cell.kind == Cell::dots) return false;
+      if (upright && (is_text(rr, cc - 1) || is_text(rr, cc + 1))) return false;
+    }
+    return true;
+  }
+
+  void put(const Label& l, int r, int c, bool upright) {
+    for (std::size_t i = 0; i < l.text.size(); ++i) {
+      Cell& cell = at(upright ? r + static_cast<int>(i) : r, upright ? c : c + static_cast<int>(i));
+      cell.ch = printable(l.text[i]);
+      cell.fg = l.colour;
+      cell.bg = background_;
+      cell.kind = Cell::text;
+    }
+  }
+
+  // A title or other text: at its place, else the nearest free place that still
+  // overlaps where it was (upright text may also run across, ending or starting at its
+  // column, beside it or just beyond its ends), over no dots if that can be helped.
+  // Text that finds no place is left out rather than cut or put far away.
+  void place_movable(const Label& l) {
+    const int n = static_cast<int>(l.text.size());
+    struct Try {
+      int cost, r, c;
+      bool upright;
+    };
+    // Its own place first, even over dots (a label the program put inside a panel).
+    std::vector<Try> tries{{-1, l.row, l.col, l.upright}};
+    if (l.upright) {
+      for (int dc = -2; dc <= 2; ++dc)
+        for (int dr = -n / 2; dr <= n / 2; ++dr)
+          tries.push_back({4 * std::abs(dc) + 3 * std::abs(dr), l.row + dr, l.col + dc, true});
+      const int mid = l.row + n / 2;
+      for (int r = l.row - 2; r <= l.row + n + 1; ++r)
+        for (int dc = 0; dc <= 2; ++dc) {
+          tries.push_back({6 + 3 * std::abs(r - mid) + dc, r, l.col - n + 1 - dc, false});
+          tries.push_back({7 + 3 * std::abs(r - mid) + dc, r, l.col + dc, false});
+        }
+    } else {
+      for (int dr = -2; dr <= 2; ++dr)
+        for (int dc = -(n / 2 + 1); dc <= n / 2 + 1; ++dc)
+          tries.push_back({4 * std::abs(dr) + std::abs(dc), l.row + dr, l.col + dc, false});
+    }
+    std::stable_sort(tries.begin(), tries.end(), [](const Try& a, const Try& b) { return a.cost < b.cost; });
+    for (const bool over_dots : {false, true})
+      for (const Try& t : tries)
+        if (fits(l, t.r, t.c, t.upright, over_dots || t.cost < 0)) return put(l, t.r, t.c, t.upright);
+  }
+
+  // The numbers of one axis, in order along it: every k-th of them, with the smallest k
+  // for which no two chosen ones touch; a number with no room at its own place is left
+  // out (a number moved away from its tick would mislead).
+  // away: the step (rows, columns) from the axis outwards.
+  void place_numbers(std::vector<Label> group, std::array<int, 2> away) {
+    std::sort(group.begin(), group.end(), [](const Label& a, const Label& b) { return a.along < b.along; });
+    const int n = static_cast<int>(group.size());
+    const auto touch = [](const Label& a, const Label& b) {
+      return a.row == b.row && a.col <= b.col + static_cast<int>(b.text.size()) &&
+             b.col <= a.col + static_cast<int>(a.text.size());
+    };
+    int k = 1;
+    for (; k < n; ++k) {
+      bool ok = true;
+      for (int i = 0; ok && i < n; i += k)
+        for (int j = i + k; ok && j < n; j += k) ok = !touch(group[static_cast<std::size_t>(i)], group[static_cast<std::size_t>(j)]);
+      if (ok) break;
+    }
+    // A coarse row may hold both the axis and its numbers: the chosen numbers move
+    // together one step away from the axis when that takes more of them off the dots.
+    // A number with no room at all counts worse than one over dots.
+    const auto badness = [&](int dr, int dc) {
+      int count = 0;
+      for (int i = 0; i < n; i += k) {
+        const Label& l = group[static_cast<std::size_t>(i)];
+        if (!fits(l, l.row + dr, l.col + dc, false, false))
+          count += fits(l, l.row + dr, l.col + dc, false, true) ? 1 : 3;
+      }
+      return count;
+    };
+    const int here = badness(0, 0);
+    const bool step = here > 0 && badness(away[0], away[1]) < here;
+    for (int i = 0; i < n; i += k) {
+      const Label& l = group[static_cast<std::size_t>(i)];
+      const int r = l.row + (step ? away[0] : 0), c = l.col + (step ? away[1] : 0);
+      if (fits(l, r, c, false, true)) put(l, r, c, false);
+    }
+  }
+
+ private:
+  Cell& at(int r, int c) { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
+  const Cell& at(int r, int c) const { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
+  bool is_text(int r, int c) const {
+    return r >= 0 && r < rows_ && c >= 0 && c < cols_ && at(r, c).kind == Cell::text;
+  }
+
+  std::vector<Cell>& cells_;
+  int cols_, rows_;
+  std::uint8_t background_;
+};
+
+// The stroke-text runs as labels at the terminal cells their pixels fall in: numbers of
+// an axis (runs of digits sharing a baseline, or a right or a left end) as groups, the
+// rest one by one. Runs under the box, and blank ones, are left out.
+void draw_text(const Framebuffer& fb, const Layout& L, std::uint8_t background, int cols, int rows,
+               std::vector<Cell>& cells) {
+  const Rect& s = L.source;
+  const Rect& p = L.picture;
+  const auto tx = [&](double x) { return p.x + (x - s.x) * p.w / s.w; };
+  const auto ty = [&](double y) { return p.y + (y - s.y) * p.h / s.h; };
+
+  struct Run {
+    const TextRun* run;
+    std::string text;  // without the blanks around it
+    double x, y, w;    // where that starts on the baseline, its width
+    double cx, cy;     // its middle
+    bool upright, number;
+    int group = -1;
+  };
+  std::vector<Run> runs;
+  for (const auto& run : fb.text_runs()) {
+    std::string t = trimmed(run.text);
+    if (t.empty()) continue;
+    const double a = std::fmod(std::fmod(run.angle, 360.0) + 360.0, 360.0);
+    const bool upright = (a > 45 && a < 135) || (a > 225 && a < 315);
+    // Blanks around the text take room when it is drawn: only what is between counts.
+    const double lead = Framebuffer::stroke_text_width(
+        std::string_view(run.text).substr(0, run.text.find_first_not_of(' ')), run.height);
+    const double w = Framebuffer::stroke_text_width(t, run.height);
+    const double rad = run.angle * 3.14159265358979323846 / 180.0;
+    const double x = run.x + std::cos(rad) * lead, y = run.y - std::sin(rad) * lead;
+    const double cx = x + std::cos(rad) * w / 2 - std::sin(rad) * run.height / 2;
+    const double cy = y - std::sin(rad) * w / 2 - std::cos(rad) * run.height / 2;
+    if (fb.role(static_cast<int>(cx), static_cast<int>(cy)) == PixelRole::cell) continue;
+    runs.push_back({&run, t, x, y, w, cx, cy, upright, !upright && a == 0 && is_number(t)});
+  }
+
+  // Numbers of one axis: a shared baseline (beside a horizontal axis, centred on their
+  // ticks), a shared right end (left of a vertical axis) or left end (right of one).
+  std::vector<std::vector<Label>> groups;
+  std::vector<std::array<int, 2>> aways;
+  const auto group_by = [&](auto key, int anchor) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (!runs[i].number || runs[i].group >= 0) continue;
+      std::vector<std::size_t> members{i};
+      for (std::size_t j = i + 1; j < runs.size(); ++j)
+        if (runs[j].number && runs[j].group < 0 && std::fabs(key(runs[j]) - key(runs[i])) < 0.5) members.push_back(j);
+      if (members.size() < 2) continue;
+      std::vector<Label> labels;
+      for (std::size_t m : members) {
+        Run& r = runs[m];
+        r.group = static_cast<int>(groups.size());
+        const int n = static_cast<int>(r.text.size());
+        Label l{r.text, false, 0, 0, 0, r.run->colour};
+        l.row = static_cast<int>(std::floor(ty(r.cy)));
+        if (anchor == 0) l.col = static_cast<int>(std::floor(tx(r.cx) - n / 2.0 + 0.5));
+        if (anchor > 0) l.col = static_cast<int>(std::ceil(tx(r.x + r.w) - 1e-6)) - n;
+        if (anchor < 0) l.col = static_cast<int>(std::floor(tx(r.x) + 1e-6));
+        l.along = anchor == 0 ? r.x : -r.y;
+        labels.push_back(l);
+      }
+      groups.push_back(std::move(labels));
+      aways.push_back(anchor == 0 ? std::array<int, 2>{1, 0} : std::array<int, 2>{0, -anchor});
+    }
+  };
+  group_by([](const Run& r) { return r.y; }, 0);
+  group_by([](const Run& r) { return r.x + r.w; }, 1);
+  group_by([](const Run& r) { return r.x; }, -1);
+
+  Placer placer(cells, cols, rows, background);
+  for (std::size_t i = 0; i < groups.size(); ++i) placer.place_numbers(std::move(groups[i]), aways[i]);
+  for (const Run& r : runs) {
+    if (r.group >= 0) continue;
+    const int n = static_cast<int>(r.text.size());
+    const double cx = r.cx, cy = r.cy;
+    Label l{r.text, r.upright, 0, 0, 0, r.run->colour};
+    if (r.upright) {
+      l.col = static_cast<int>(std::floor(tx(cx)));
+      l.row = static_cast<int>(std::floor(ty(cy) - n / 2.0 + 0.5));
+    } else {
+      // Terminal cells are wider than most stroke characters: the characters go into
+      // consecutive cells, centred where the run is centred.
+      l.row = static_cast<int>(std::floor(ty(cy)));
+      l.col = static_cast<int>(std::floor(tx(cx) - n / 2.0 + 0.5));
+    }
+    placer.place_movable(l);
+  }
+}
+
+// ---- colours ----
+
+// xterm's default 16 colours: what the 16 ANSI colours look like in most terminals.
+constexpr Rgb kAnsi[16] = {{0, 0, 0},       {205, 0, 0},     {0, 205, 0},     {205, 205, 0},
+                           {0, 0, 238},     {205, 0, 205},   {0, 205, 205},   {229, 229, 229},
+                           {127, 127, 127}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                           {92, 92, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+
+double luminance(Rgb c) {
+  const auto lin = [](std::uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(Rgb a, Rgb b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The entry of the 256-colour palette (its colour cube and grey ramp, which do not
+// depend on the terminal's own 16 colours) nearest to the colour.
+int nearest_256(Rgb c) {
+  static constexpr int level[6] = {0, 95, 135, 175, 215, 255};
+  const auto d2 = [](int r, int g, int b, Rgb c) {
+    return (r - c.r) * (r - c.r) + (g - c.g) * (g - c.g) + (b - c.b) * (b - c.b);
+  };
+  int best = 16, best_d = 1 << 30;
+  for (int i = 0; i < 216; ++i) {
+    const int d = d2(level[i / 36], level[i / 6 % 6], level[i % 6], c);
+    if (d < best_d) best = 16 + i, best_d = d;
+  }
+  for (int i = 0; i < 24; ++i) {
+    const int v = 8 + 10 * i;
+    const int d = d2(v, v, v, c);
+    if (d < best_d) best = 232 + i, best_d = d;
+  }
+  return best;
+}
+
+void append_colour(std::string& out, std::uint8_t vga, bool foreground, Colours colours) {
+  const Rgb rgb = vga_palette()[vga & 15];
+  switch (colours) {
+    case Colours::direct:
+      out += foreground ? "38;2;" : "48;2;";
+      out += std::to_string(rgb.r) + ';' + std::to_string(rgb.g) + ';' + std::to_string(rgb.b);
+      return;
+    case Colours::indexed256:
+      out += foreground ? "38;5;" : "48;5;";
+      out += std::to_string(nearest_256(rgb));
+      return;
+    case Colours::ansi16: {
+      const int a = ansi_colour(vga);
+      out += std::to_string((foreground ? 30 : 40) + (a < 8 ? a : 60 + a - 8));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+// The background a character in colour fg is shown on, in the 16 ANSI colours: bg, unless
+// the pair reads poorly in xterm's default colours (below 4.5:1; VGA light red on blue
+// becomes pure red on blue there, 2.35:1), then black or white, whichever reads better.
+std::uint8_t readable_background(std::uint8_t fg, std::uint8_t bg) {
+  const Rgb f = kAnsi[ansi_colour(fg)];
+  if (contrast(f, kAnsi[ansi_colour(bg)]) >= 4.5) return bg;
+  return contrast(f, kAnsi[0]) >= contrast(f, kAnsi[15]) ? 0 : 15;
+}
+
+std::string render_text(const Framebuffer& fb, int cols, int rows, Colours colours) {
+  if (cols <= 0 || rows <= 0) return {};
+  cols = std::min(cols, 1000);  // the screen never needs more; a wild size costs nothing
+  rows = std::min(rows, 1000);
+  const std::uint8_t background = background_of(fb);
+  const auto boxes = boxes_of(fb);
+  Layout L = overlay(fb, boxes, background, cols, rows);
+  if (L.picture.w == 0) L = apart(fb, boxes, background, cols, rows);
+
+  // The whole terminal in the screen's background, as the whole screen is.
+  Cell blank;
+  blank.bg = background;
+  std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows, blank);
+  draw_picture(fb, L, background, cols, cells);
+  // The box cells as themselves, in their own colours, one terminal cell each.
+  for (std::size_t i = 0; i < L.box_at.size(); ++i) {
+    const Box& b = boxes[i];
+    for (int r = 0; r < b.rows; ++r)
+      for (int c = 0; c < b.cols; ++c) {
+        const unsigned char code = fb.cell_char(b.top + r, b.left + c);
+        if (code == 0) continue;
+        Cell& cell = cells[static_cast<std::size_t>(L.box_at[i][0] + r) * cols + L.box_at[i][1] + c];
+        cell.ch = code == ' ' ? U' ' : fonts::kCp437ToUnicode[code];
+        cell.fg = fb.cell_colour(b.top + r, b.left + c);
+        cell.bg = fb.cell_background(b.top + r, b.left + c);
+        cell.kind = Cell::box;
+      }
+  }
+  const int text_rows = L.note.empty() ? rows : rows - 1;
+  draw_text(fb, L, background, cols, text_rows, cells);
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(cols) * rows * 8);
+  for (int r = 0; r < rows; ++r) {
+    const Cell* row = &cells[static_cast<std::size_t>(r) * cols];
+    out += "\033[" + std::to_string(r + 1) + ";1H";
+    int fg = -1, bg = -1;
+    for (int c = 0; c < cols; ++c) {
+      const Cell& cell = row[c];
+      std::uint8_t b = cell.bg;
+      if (colours == Colours::ansi16 && (cell.kind == Cell::text || cell.kind == Cell::box))
+        b = readable_background(cell.fg, cell.bg);
+      // A blank shows only its background.
+      if ((cell.fg != fg && cell.ch != U' ') || b != bg) {
+        out += "\033[";
+        append_colour(out, cell.fg, true, colours);
+        out += ';';
+        append_colour(out, b, false, colours);
+        out += 'm';
+        fg = cell.fg;
+        bg = b;
+      }
+      put_utf8(out, cell.ch);
+    }
+    out += "\033[0m";
+  }
+  if (!L.note.empty()) {
+    out += "\033[" + std::to_string(rows) + ";1H\033[";
+    append_colour(out, 15, true, colours);
+    out += ';';
+    append_colour(out, colours == Colours::ansi16 ? readable_background(15, background) : background, false, colours);
+    out += 'm' + L.note.substr(0, static_cast<std::size_t>(cols)) + "\033[0m";
+  }
+  return out;
+}
+
+namespace {
+
 class TextPresenter final : public Presenter {
  public:
   const char* name() const override { return "text"; }
@@ -53,8 +617,9 @@ class TextPresenter final : public Presenter {
       size.cols = kCols;
       size.rows = kRows;
     }
+    const Colours colours = terminal::colours_of(std::getenv("COLORTERM"), std::getenv("TERM"));
     terminal::take_over(STDIN_FILENO, STDOUT_FILENO, "\033[0m\033[?25h\033[?1049l");
-    terminal::show("\033[?1049h\033[?25l\033[0m\033[2J" + render_text(fb, size.cols, size.rows));
+    terminal::show("\033[?1049h\033[?25l\033[0m\033[2J" + render_text(fb, size.cols, size.rows, colours));
     const bool entered = read_enter(in);
     terminal::give_back();
     return entered;
@@ -64,146 +629,6 @@ class TextPresenter final : public Presenter {
 };
 
 }  // namespace
-
-std::string render_text(const Framebuffer& fb, int cols, int rows) {
-  if (cols <= 0 || rows <= 0) return {};
-  cols = std::min(cols, 1000);  // the screen never needs more; a wild size costs nothing
-  rows = std::min(rows, 1000);
-  // The 80 x 30 cell grid of the screen maps one to one onto terminal cells; a smaller
-  // terminal gets the screen shrunk (aspect kept, cells are about twice as tall as wide).
-  const double s = std::min({1.0, cols / double(kCols), rows / double(kRows)});
-  const int C = std::max(1, static_cast<int>(std::floor(kCols * s + 1e-9)));
-  const int R = std::max(1, static_cast<int>(std::floor(kRows * s + 1e-9)));
-  const int left = std::max(0, (cols - C) / 2);
-  const double px_per_col = double(kWidth) / C, px_per_row = double(kHeight) / R;
-
-  // Braille: 2 x 4 dots per cell. The dots of the stroke text are left out (found by
-  // drawing the text runs again on their own), since the text is written as characters.
-  const auto dots = fit(fb, 2 * C, 4 * R);
-  Framebuffer strokes;
-  for (const auto& run : fb.text_runs()) strokes.stroke_text(run.x, run.y, run.height, run.angle, run.text, 15);
-  const auto text_dots = fit(strokes, 2 * C, 4 * R);
-  const std::uint8_t background = background_of(fb);
-  std::vector<Cell> grid(static_cast<std::size_t>(C) * R);         // the picture
-  std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows);  // the terminal
-  static constexpr int bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-  for (int r = 0; r < R; ++r)
-    for (int c = 0; c < C; ++c) {
-      std::array<int, 16> n{};
-      int pattern = 0;
-      for (int dy = 0; dy < 4; ++dy)
-        for (int dx = 0; dx < 2; ++dx) {
-          const std::size_t i = static_cast<std::size_t>(4 * r + dy) * (2 * C) + 2 * c + dx;
-          const auto v = dots[i];
-          if (v != background && text_dots[i] == 0) {
-            ++n[v];
-            pattern |= bit[dy][dx];
-          }
-        }
-      Cell& cell = grid[static_cast<std::size_t>(r) * C + c];
-      cell.bg = background;
-      cell.fg = static_cast<std::uint8_t>(std::max_element(n.begin(), n.end()) - n.begin());
-      cell.ch = pattern ? static_cast<char32_t>(0x2800 + pattern) : U' ';
-    }
-  const auto at = [&](int r, int c) -> Cell* {
-    if (r < 0 || r >= R || c < 0 || c >= C) return nullptr;
-    return &grid[static_cast<std::size_t>(r) * C + c];
-  };
-
-  // A blank of a run clears the dots under it but never another run's character
-  // (the axes carry blank one-character titles right where numbers may stand).
-  const auto put_char = [](Cell* cell, char ch, std::uint8_t colour) {
-    if (!cell) return;
-    if (ch == ' ') {
-      if (!cell->text) cell->ch = U' ';
-      return;
-    }
-    cell->ch = printable(ch);
-    cell->fg = colour;
-    cell->text = true;
-  };
-
-  // Stroke text as characters, one per cell, along the run (top to bottom for upright
-  // runs), centred where the run is centred.
-  for (const auto& run : fb.text_runs()) {
-    const double w = Framebuffer::stroke_text_width(run.text, run.height);
-    const double a = std::fmod(std::fmod(run.angle, 360.0) + 360.0, 360.0);
-    const bool upright = (a > 45 && a < 135) || (a > 225 && a < 315);
-    const int n = static_cast<int>(run.text.size());
-    if (!upright) {
-      // Terminal cells are wider than most stroke characters: the characters go into
-      // consecutive cells rather than under their own strokes.
-      const int row = static_cast<int>(std::floor((run.y - run.height / 2) / px_per_row));
-      const int c0 = static_cast<int>(std::floor((run.x + w / 2) / px_per_col - n / 2.0 + 0.5));
-      for (int i = 0; i < n; ++i)
-        put_char(at(row, c0 + i), run.text[static_cast<std::size_t>(i)], run.colour);
-    } else {
-      const int col = static_cast<int>(std::floor((run.x - run.height / 2) / px_per_col));
-      const double mid = (run.y - w / 2) / px_per_row;
-      const int r0 = static_cast<int>(std::floor(mid - n / 2.0 + 0.5));
-      for (int i = 0; i < n; ++i)
-        put_char(at(r0 + i, col), run.text[static_cast<std::size_t>(i)], run.colour);
-    }
-  }
-
-  // Character cells (the text box) as themselves, in their own colours. They keep one
-  // terminal cell per screen cell even when the picture is shrunk, so that every line
-  // of the box stays readable; what falls outside the terminal is cut.
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) {
-      const unsigned char code = fb.cell_char(r, c);
-      if (code == 0 || r >= rows || left + c >= cols) continue;
-      Cell& cell = cells[static_cast<std::size_t>(r) * cols + left + c];
-      cell.ch = code == ' ' ? U' ' : fonts::kCp437ToUnicode[code];
-      cell.fg = fb.cell_colour(r, c);
-      cell.bg = fb.cell_background(r, c);
-      cell.set = true;
-    }
-
-  // The picture fills C x R cells from column `left`; the box cells may reach beyond it.
-  for (int r = 0; r < std::min(R, rows); ++r)
-    for (int c = 0; c < C && left + c < cols; ++c) {
-      Cell& cell = cells[static_cast<std::size_t>(r) * cols + left + c];
-      if (!cell.set) cell = grid[static_cast<std::size_t>(r) * C + c], cell.set = true;
-    }
-
-  std::string out;
-  out.reserve(static_cast<std::size_t>(cols) * rows * 8);
-  for (int r = 0; r < rows; ++r) {
-    int c = 0;
-    while (c < cols && !cells[static_cast<std::size_t>(r) * cols + c].set) ++c;
-    if (c == cols) continue;
-    out += "\033[";
-    out += std::to_string(r + 1);
-    out += ';';
-    out += std::to_string(c + 1);
-    out += 'H';
-    int fg = -1, bg = -1;
-    int end = cols;
-    while (end > c && !cells[static_cast<std::size_t>(r) * cols + end - 1].set) --end;
-    for (; c < end; ++c) {
-      const Cell& cell = cells[static_cast<std::size_t>(r) * cols + c];
-      if (!cell.set) {
-        out += "\033[0m ";
-        fg = bg = -1;
-        continue;
-      }
-      const int f = ansi_colour(cell.fg), b = ansi_colour(cell.bg);
-      if (f != fg || b != bg) {
-        out += "\033[";
-        out += std::to_string(f < 8 ? 30 + f : 90 + f - 8);
-        out += ';';
-        out += std::to_string(b < 8 ? 40 + b : 100 + b - 8);
-        out += 'm';
-        fg = f;
-        bg = b;
-      }
-      put_utf8(out, cell.ch);
-    }
-    out += "\033[0m";
-  }
-  return out;
-}
 
 std::unique_ptr<Presenter> make_text() { return std::make_unique<TextPresenter>(); }
 

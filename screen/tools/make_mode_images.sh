@@ -11,11 +11,15 @@
 #
 #   screen/tools/make_mode_images.sh docs/images build/demo/tour_1
 #
+# Where tour_1 and tour2 both sit in COMMAND's directory, it also captures the text
+# screen of TOUR_1 option 41 and TOUR2 option 42 in an xterm of 80x24 and of 120x40.
+#
 # Needs (Debian): xvfb xterm xdotool imagemagick fonts-dejavu-core.
-# Writes OUTDIR/screen-{window,sixel,text,png,none}.png.
+# Writes OUTDIR/screen-{window,sixel,text,png,none}.png, and
+# OUTDIR/text-{tour1-41,tour2-42}-{80x24,120x40}.png.
 set -euo pipefail
 
-usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 [ $# -ge 2 ] || usage
 out=$1; shift
 keys=1
@@ -48,10 +52,15 @@ window_of() {  # the visible window of a process, waiting for it
   timeout 10 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1
 }
 
-type_keys() {  # xterm takes only real (XTEST) keys: focus it first
-  xdotool windowfocus "$1" 2>/dev/null || true
+type_keys() {  # window, lines...: xterm takes only real (XTEST) keys: focus it first
+  local id=$1; shift
+  xdotool windowfocus "$id" 2>/dev/null || true
   sleep 0.3
-  if [ -n "$keys" ]; then xdotool type --delay 30 "$keys"; xdotool key Return; fi
+  for line in "$@"; do
+    [ -n "$line" ] && xdotool type --delay 30 "$line"
+    xdotool key Return
+    sleep 0.5
+  done
 }
 
 # png: the file the program writes.
@@ -75,7 +84,7 @@ shoot_terminal() {  # mode, xterm options...
   pids+=($term)
   local id; id=$(window_of "$term")
   sleep 1
-  type_keys "$id"
+  type_keys "$id" $keys
   sleep 2
   import -window "$id" "$out/screen-$mode.png"
   kill "$term" 2>/dev/null || true
@@ -84,4 +93,25 @@ shoot_terminal sixel -ti vt340 -geometry 110x40
 shoot_terminal text -fa 'DejaVu Sans Mono' -fs 9 -geometry 80x30
 shoot_terminal none -fa 'DejaVu Sans Mono' -fs 9 -geometry 80x30
 
-ls -1 "$out"/screen-*.png
+# The text screen of two tour options at two terminal sizes.
+shoot_text() {  # program, name, geometry, lines...
+  local program=$1 name=$2 geometry=$3; shift 3
+  xterm -fa 'DejaVu Sans Mono' -fs 9 -geometry "$geometry" -e "$program" --screen=text &
+  local term=$!
+  pids+=($term)
+  local id; id=$(window_of "$term")
+  sleep 1
+  type_keys "$id" "$@"
+  sleep 2
+  import -window "$id" "$out/text-$name-$geometry.png"
+  kill "$term" 2>/dev/null || true
+}
+bin=$(dirname "${cmd[0]}")
+if [ -x "$bin/tour_1" ] && [ -x "$bin/tour2" ]; then
+  for geometry in 80x24 120x40; do
+    shoot_text "$bin/tour_1" tour1-41 "$geometry" 4 41
+    shoot_text "$bin/tour2" tour2-42 "$geometry" 4 42
+  done
+fi
+
+ls -1 "$out"/screen-*.png "$out"/text-*.png 2>/dev/null

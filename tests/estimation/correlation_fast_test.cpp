@@ -1,5 +1,5 @@
-// The fast correlation and convolution give, bit for bit, what the straightforward
-// order gives (forward transforms, the bin-by-bin product divided by n, the inverse),
+// The fast correlation and convolution give, bit for bit, what the defined order
+// (dsp/reference: forward transforms, the bin-by-bin product divided by n, the inverse) gives,
 // and their block scans find the same first and last nonzero elements as an
 // element-by-element scan: signed zeros count as zero, subnormals and NaN as nonzero.
 #include <gtest/gtest.h>
@@ -12,37 +12,23 @@
 #include <vector>
 
 #include "dsp/detail/corr_body.hpp"
+#include "dsp/reference/reference.hpp"
 #include "support/reference.hpp"
 
 namespace {
 
-void fwd(float* a, int n) { qvrfft(a, n); }
-void fwd(double* a, int n) { qvdrft(a, n); }
-void inv(float* a, int n) { qvifft(a, n); }
-void inv(double* a, int n) { qvdift(a, n); }
-
-// Correlation (Conj) or convolution in the straightforward order; x != y or x == y.
+// Correlation (Conj) or convolution in the defined order (dsp/reference); x != y or
+// x == y. The records of these tables pass the wrap-around check with M = 0.
 template <class T, bool Conj>
 void reference(T* x, T* y, int n) {
-  if (Conj) {
-    fwd(x, n);
-    if (y != x) fwd(y, n);
-  } else {
-    fwd(y, n);
-    if (x != y) fwd(x, n);
-  }
-  const T scale = static_cast<T>(n);
-  for (int k = 0; k <= n / 2; ++k) {
-    const T xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
-    if (Conj) {
-      x[2 * k] = (xr * yr + xi * yi) / scale;
-      x[2 * k + 1] = (xr * yi - xi * yr) / scale;
-    } else {
-      x[2 * k] = (xr * yr - xi * yi) / scale;
-      x[2 * k + 1] = (xr * yi + xi * yr) / scale;
-    }
-  }
-  inv(x, n);
+  int e = -1;
+  if constexpr (!Conj)
+    qv::reference::qvconv(x, y, n + 1, 0, e);
+  else if constexpr (sizeof(T) == sizeof(float))
+    qv::reference::qvcorr(x, y, n + 1, 1, 0, e);
+  else
+    qv::reference::qvdcor(x, y, n + 1, 1, 0, e);
+  EXPECT_EQ(e, 0) << "the defined order refused the record";
 }
 
 template <class T>

@@ -166,6 +166,13 @@ TEST(Qvlint, HalfStepMidpoints) {
   EXPECT_EQ(Ni, 4);
   const std::vector<float> want = {2, 3, 4, 1.5f, -1, 0, 0, 0};
   EXPECT_EQ(x, want);
+  // Neighbours of opposite sign near the float maximum: their difference overflows a
+  // float, the values between them do not (was -inf, +inf with code 0).
+  const float big = 3.0e38f;
+  std::vector<float> y = {-big, big, -big, 0, 0};
+  qvlint(y.data(), 4, 2, 0.5f, Ni, e);
+  ASSERT_EQ(e, 0);
+  EXPECT_EQ(y, (std::vector<float>{-big, 0, big, 0, -big}));
 }
 
 // Against direct interpolation at the exact positions i*ratio. The routine steps its

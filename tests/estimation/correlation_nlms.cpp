@@ -211,6 +211,9 @@ TEST(Qvnlms, ExtremeFiniteStreamsStayUsable) {
       // 1e20 squared overflows: sig stays the largest float and decays again.
       {"input beyond 1.8e19", 1, 0.1f, 0.5f, 0.5f, {1.0e20f, 0.0f, 1.0f, -1.0f, 1.0f},
        {0.0f, 0.0f, 1.0f, -1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, 0},
+      // ... and with alfa = 0 the squared input must not make sig = sig + 0*inf = NaN.
+      {"input beyond 1.8e19, alfa = 0", 0, 0.1f, 0.5f, 0.0f, {1.0e20f, 1.0f}, {0.0f, 0.0f},
+       {0.0f}, {0.0f}, 0},
       // b(0)*px(0) = +inf and b(1)*px(1) = -inf sum to NaN: an output out of range (5).
       {"overflowing products", 1, 0.1f, 1.0f, 0.1f, {10.0f}, {0.0f}, {big, big},
        {0.0f, -10.0f}, 5},

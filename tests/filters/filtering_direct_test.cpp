@@ -11,7 +11,7 @@
 
 #include <qvdsp/qv.hpp>
 
-#include "filters/filter_reference.hpp"
+#include "support/defined_order.hpp"
 #include "support/reference.hpp"
 
 namespace {
@@ -53,7 +53,7 @@ void random_biquad(ref::Rng& rng, float* b, float* a) {
 
 // ---------------------------------------------------------------- qvfilt / qvfltr
 
-// The filters in the straightforward order (filters/filter_reference.hpp), which the
+// The filters in the defined order (dsp/reference), which the
 // library must match bit for bit, and the held-input response of qvresp.
 namespace f32 {
 

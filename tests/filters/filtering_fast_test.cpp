@@ -16,7 +16,7 @@
 #include <qvdsp/qv.hpp>
 
 #include "dsp/detail/filter_fast_sections.hpp"
-#include "filters/filter_reference.hpp"
+#include "support/defined_order.hpp"
 #include "support/reference.hpp"
 
 namespace {
@@ -335,18 +335,15 @@ TEST(FastSections, StopInEverySectionAtEveryPositionLeavesTheDefinedState) {
   check_cascade_split(b, a, Ls, 6, rng.reals(3000), 1000, Vec(18, 0.0f), Vec(12, 0.0f));
 }
 
-// Largest |output| of any section of the cascade, run in the straightforward order.
+// Largest |output| of any section of the cascade, run in the defined order one section at a
+// time (the records measured here stay below the stop).
 double cascade_peak(const Vec& b, const Vec& a, int Ls, int Ns, Vec x, Vec px, Vec py) {
   double peak = 0.0;
   for (int s = 0; s < Ns; ++s) {
-    for (std::size_t k = 0; k < x.size(); ++k) {
-      float* pxs = px.data() + (Ls + 1) * s;
-      float* pys = py.data() + Ls * s;
-      pxs[0] = x[k];
-      x[k] = slow::section_out(&b[(Ls + 1) * s], &a[Ls * s], Ls, x[k], pxs, pys);
-      peak = std::max(peak, static_cast<double>(std::fabs(x[k])));
-      slow::section_shift(Ls, pxs, pys, x[k]);
-    }
+    const int e = slow::cflt(&b[(Ls + 1) * s], &a[Ls * s], Ls, 1, x.data(), static_cast<int>(x.size()),
+                             px.data() + (Ls + 1) * s, py.data() + Ls * s);
+    EXPECT_EQ(e, 0) << "peak measured past the stop";
+    for (float v : x) peak = std::max(peak, static_cast<double>(std::fabs(v)));
   }
   return peak;
 }

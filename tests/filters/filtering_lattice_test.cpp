@@ -11,6 +11,7 @@
 
 #include <qvdsp/qv.hpp>
 
+#include "support/defined_order.hpp"
 #include "support/reference.hpp"
 
 namespace {
@@ -25,28 +26,14 @@ constexpr float kSentinel = -777.0f;
 
 // ---------------------------------------------------------------- qvlatf
 
-// The lattice, step-down and parallel-bank steps written out in 32-bit arithmetic in the order
-// the routines define, with the 1e10 stop and the state it leaves. The library must agree bit
-// for bit, so that a faster version that reorders a sum or a state update fails here.
+// The lattice filter and the parallel bank in the defined order (dsp/reference), and the
+// step-down written out in 32-bit arithmetic in the order the routine defines, with the 1e10
+// stop and the state it leaves. The library must agree bit for bit, so that a faster version that
+// reorders a sum or a state update fails here.
 namespace f32 {
 
-constexpr float kLimit = 1.0e10f;
 
-int latf(const float* k, const float* c, int L, float* x, int N, float* bs) {
-  for (int n = 0; n < N; ++n) {
-    float f = x[n];
-    for (int i = L; i >= 1; --i) {
-      f = f - k[i - 1] * bs[i - 1];
-      bs[i] = bs[i - 1] + k[i - 1] * f;
-    }
-    bs[0] = f;
-    float y = 0.0f;
-    for (int j = 0; j <= L; ++j) y = y + c[j] * bs[j];
-    x[n] = y;
-    if (std::fabs(y) > kLimit) return 1;
-  }
-  return 0;
-}
+using qvtest::straight::latf;
 
 int latc(const float* b, const float* a, int L, float* k, float* c, float* W) {
   float* w1 = W;
@@ -67,30 +54,7 @@ int latc(const float* b, const float* a, int L, float* k, float* c, float* W) {
   return 0;
 }
 
-int pflt(const float* b, const float* a, int Ls, int Ns, const float* x, int N, float* y,
-         float* px, float* py) {
-  for (int n = 0; n < N; ++n) y[n] = 0.0f;
-  for (int s = 0; s < Ns; ++s) {
-    const float* bs = b + (Ls + 1) * s;
-    const float* as = a + Ls * s;
-    float* pxs = px + (Ls + 1) * s;
-    float* pys = py + Ls * s;
-    for (int n = 0; n < N; ++n) {
-      pxs[0] = x[n];
-      float v = bs[0] * x[n];
-      for (int j = 1; j <= Ls; ++j) v = v + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
-      if (std::fabs(v) > kLimit) return s + 1;
-      for (int j = Ls; j >= 2; --j) {
-        pxs[j] = pxs[j - 1];
-        pys[j - 1] = pys[j - 2];
-      }
-      pxs[1] = pxs[0];
-      pys[0] = v;
-      y[n] = y[n] + v;
-    }
-  }
-  return 0;
-}
+using qvtest::straight::pflt;
 
 }  // namespace f32
 

@@ -207,7 +207,7 @@ TEST(Cells, GlyphPixelsInForegroundRestInBackground) {
         continue;
       }
       ASSERT_TRUE(p == 12 || p == 1);
-      const bool bit = screen::fonts::kCellGlyphs['A'][y - 48] & (0x80 >> (x - 40));
+      const bool bit = screen::fonts::kCellGlyphs[static_cast<int>('A')][y - 48] & (0x80 >> (x - 40));
       ASSERT_EQ(p == 12, bit) << x << "," << y;
       fg += p == 12;
     }
@@ -238,10 +238,10 @@ TEST(Cells, PrintableAsciiGlyphsAreDistinct) {
     shapes.insert(rows);
   }
   EXPECT_EQ(shapes.size(), 94u);
-  for (int r = 0; r < 16; ++r) EXPECT_EQ(kCellGlyphs[' '][r], 0) << r;
-  for (int r = 0; r < 11; ++r) EXPECT_EQ(kCellGlyphs['_'][r], 0) << "underscore sits low, row " << r;
+  for (int r = 0; r < 16; ++r) EXPECT_EQ(kCellGlyphs[static_cast<int>(' ')][r], 0) << r;
+  for (int r = 0; r < 11; ++r) EXPECT_EQ(kCellGlyphs[static_cast<int>('_')][r], 0) << "underscore sits low, row " << r;
   int bar_rows = 0;
-  for (int r = 0; r < 16; ++r) bar_rows += kCellGlyphs['|'][r] != 0;
+  for (int r = 0; r < 16; ++r) bar_rows += kCellGlyphs[static_cast<int>('|')][r] != 0;
   EXPECT_GE(bar_rows, 10);
 }
 

@@ -58,3 +58,18 @@ if(TARGET tour_1)
     add_dependencies(${t} tour_1)
   endforeach()
 endif()
+
+# The text presenter's rendering, read back through a small terminal model.
+qv_add_test(screen_text_render_test LABELS quick
+  SOURCES screen/text_render_test.cpp
+  LIBS qv_screen)
+
+# The text screens of the real programs in tmux, where both are built.
+if(TARGET tour_1 AND TARGET tour2)
+  qv_add_test(screen_text_tour_test LABELS full
+    SOURCES screen/text_tour_test.cpp
+    LIBS qv_screen)
+  target_compile_definitions(screen_text_tour_test PRIVATE
+    QVDSP_TOUR1_EXE="$<TARGET_FILE:tour_1>" QVDSP_TOUR2_EXE="$<TARGET_FILE:tour2>")
+  add_dependencies(screen_text_tour_test tour_1 tour2)
+endif()

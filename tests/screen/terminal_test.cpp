@@ -436,20 +436,6 @@ TEST(Text, BoxAndTitlesAreCharactersAtTheirPlaces) {
   EXPECT_GT(dots, 500);
 }
 
-TEST(Text, SmallerTerminalGetsTheWholeScreenShrunk) {
-  screen::Framebuffer fb;
-  screen_test::draw_scene(fb);
-  const std::string out = screen::presenters::render_text(fb, 60, 20);
-  const auto g = screen_of(out, 60, 20);
-  // 20 rows of 30 are two thirds: 53 columns, centred; the corner dots of the frame show.
-  EXPECT_EQ(out.find("\033[21;"), std::string::npos) << "nothing below the terminal";
-  EXPECT_NE(g[0][3], U' ');
-  EXPECT_NE(g[19][3 + 52], U' ');
-  EXPECT_EQ(g[0][2], U' ');
-  EXPECT_EQ(g[0][56], U' ');
-  EXPECT_NE(ascii(g[2]).find("Box text"), std::string::npos);
-}
-
 // In tmux, the pane shows the box's text and the titles readable at their places.
 TEST(Text, InTmuxThePaneReadsAsTheScreen) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux not installed";

@@ -1,7 +1,7 @@
-// The fast FFT family against the straightforward order: the vectorised cosine/sine of the
-// twiddle angles against long double, qvfft/qvdfft against fft(), the four real-data
-// routines against their literal bodies (copied below), the 16-byte path against the
-// dispatched one, and lengths that are not powers of two.
+// The fast FFT family against the defined order (dsp/reference): the vectorised cosine/sine
+// of the twiddle angles against long double, the six transforms against their defined
+// order, the 16-byte kernels against the 32-byte ones, and lengths that are not powers of
+// two.
 #include <qvdsp/qv.hpp>
 
 #include <gtest/gtest.h>
@@ -18,78 +18,14 @@
 #include <vector>
 
 #include "detail/fft_fast.hpp"
-#include "detail/fft_kernel.hpp"
-#include "detail/fft_sincos.hpp"
-#include "detail/trig.hpp"
+#include "detail/pi.hpp"
+#include "detail/sincos.hpp"
+#include "reference/reference.hpp"
 
 namespace {
 
 namespace d = qv::detail;
 namespace simd = qv::detail::simd;
-
-// ------------------------------------------------ the real-data routines, straightforward
-
-namespace slow {
-
-void rfft(float* x, int N) {
-  if (N < 2 || !d::is_pow2(N)) return;
-  const int M = N / 2;
-  d::fft(x, M, -1);
-  x[N] = x[0];
-  x[N + 1] = x[1];
-  const float step = d::twopi_t<float>() / static_cast<float>(N);
-  for (int k = 0; k <= N / 4; ++k) {
-    float c, s;
-    d::cis(static_cast<long double>(k) * step, c, s);
-    d::rfft_split(x, M, k, c, s);
-  }
-}
-
-void ifft(float* x, int N) {
-  if (N < 2 || !d::is_pow2(N)) return;
-  const int M = N / 2;
-  const float step = d::twopi_t<float>() / static_cast<float>(N);
-  long double theta = 0.0L;
-  for (int k = 0; k <= N / 4; ++k) {
-    float c, s;
-    d::cis(theta, c, s);
-    d::ifft_merge(x, M, k, c, s);
-    theta += step;
-  }
-  d::fft(x, M, +1);
-}
-
-void drft(double* x, int N) {
-  if (N < 2 || !d::is_pow2(N)) return;
-  const int M = N / 2;
-  d::fft(x, M, -1);
-  x[N] = x[0];
-  x[N + 1] = x[1];
-  const double twopi = d::twopi_t<double>();
-  long double arc = 0.0L;
-  for (int k = 0; k <= N / 4; ++k) {
-    double c, s;
-    d::cis(arc / N, c, s);
-    d::rfft_split(x, M, k, c, s);
-    arc += twopi;
-  }
-}
-
-void dift(double* x, int N) {
-  if (N < 2 || !d::is_pow2(N)) return;
-  const int M = N / 2;
-  const double twopi = d::twopi_t<double>();
-  long double arc = 0.0L;
-  for (int k = 0; k <= N / 4; ++k) {
-    double c, s;
-    d::cis(arc / N, c, s);
-    d::ifft_merge(x, M, k, c, s);
-    arc += twopi;
-  }
-  d::fft(x, M, +1);
-}
-
-}  // namespace slow
 
 // ------------------------------------------------------------ cosine/sine kernel
 
@@ -407,7 +343,7 @@ void check_complex(Pub pub, const char* what) {
       const Guarded<T> x = noise<T>(2 * static_cast<std::size_t>(N), 100 + e);
       Guarded<T> got = x, want = x;
       pub(reinterpret_cast<std::complex<T>*>(got.data()), N, isign);
-      d::fft(want.data(), N, isign);
+      qv::reference::fft(want.data(), N, isign);
       expect_close(got, want, N, what);
       if (N == 1) {
         EXPECT_TRUE(bitwise_equal(got, x)) << "N = 1 is the identity";
@@ -429,19 +365,19 @@ TEST(FftFast, OtherIsignIsTheStraightforwardOrderBitForBit) {
       const Guarded<float> xf = noise<float>(2 * N, 7);
       Guarded<float> gf = xf, wf = xf;
       qvfft(reinterpret_cast<std::complex<float>*>(gf.data()), N, isign);
-      d::fft(wf.data(), N, isign);
+      qv::reference::fft(wf.data(), N, isign);
       EXPECT_TRUE(bitwise_equal(gf, wf)) << "qvfft";
       const Guarded<double> xd = noise<double>(2 * N, 7);
       Guarded<double> gd = xd, wd = xd;
       qvdfft(reinterpret_cast<std::complex<double>*>(gd.data()), N, isign);
-      d::fft(wd.data(), N, isign);
+      qv::reference::fft(wd.data(), N, isign);
       EXPECT_TRUE(bitwise_equal(gd, wd)) << "qvdfft";
     }
   }
 }
 
 template <class T>
-void check_real(void (*pub)(T*, int), void (*lit)(T*, int), const char* what) {
+void check_real(void (*pub)(T*, int), void (*lit)(T*, int) noexcept, const char* what) {
   for (int e = 1; e <= kMaxLog; ++e) {
     const int N = 1 << e;
     SCOPED_TRACE(::testing::Message() << what << " N=" << N);
@@ -453,11 +389,11 @@ void check_real(void (*pub)(T*, int), void (*lit)(T*, int), const char* what) {
   }
 }
 
-TEST(FftFast, RealTransformsMatchTheirLiteralBodies) {
-  check_real<float>(qvrfft, slow::rfft, "qvrfft");
-  check_real<float>(qvifft, slow::ifft, "qvifft");
-  check_real<double>(qvdrft, slow::drft, "qvdrft");
-  check_real<double>(qvdift, slow::dift, "qvdift");
+TEST(FftFast, RealTransformsMatchTheDefinedOrder) {
+  check_real<float>(qvrfft, qv::reference::qvrfft, "qvrfft");
+  check_real<float>(qvifft, qv::reference::qvifft, "qvifft");
+  check_real<double>(qvdrft, qv::reference::qvdrft, "qvdrft");
+  check_real<double>(qvdift, qv::reference::qvdift, "qvdift");
 }
 
 // The 16-byte and the 32-byte transform kernels give the same bits, float and double

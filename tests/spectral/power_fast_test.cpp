@@ -1,5 +1,5 @@
-// The spectrum estimators give, bit for bit, what the straightforward order gives: the
-// window evaluated weight by weight for every segment, the transform, and the bins
+// The spectrum estimators give, bit for bit, what the defined order (dsp/reference) gives:
+// the window evaluated weight by weight for every segment, the transform, and the bins
 // accumulated one at a time. Covers every window, several M and overlaps, a segment
 // exactly the size of the weight block and one longer (the weight-by-weight path), and
 // the 16-byte and 32-byte vector loops on lengths that leave scalar tails.
@@ -17,14 +17,10 @@
 #include <vector>
 
 #include "dsp/detail/spectrum.hpp"
+#include "dsp/reference/reference.hpp"
 #include "support/reference.hpp"
 
 namespace {
-
-void rfft(float* w, int n) { qvrfft(w, n); }
-void rfft(double* w, int n) { qvdrft(w, n); }
-void cfft(std::complex<float>* w, int n) { qvfft(w, n, -1); }
-void cfft(std::complex<double>* w, int n) { qvdfft(w, n, -1); }
 
 int segment_step(int M, float ovrlap) {
   int jump = static_cast<int>(static_cast<float>(M) * (1.0f - ovrlap) * 2.0f + 0.5f);
@@ -33,53 +29,37 @@ int segment_step(int M, float ovrlap) {
   return jump;
 }
 
-// Welch spectrum in the straightforward order (valid arguments only).
+// The estimators in the defined order (dsp/reference), valid arguments.
 template <class In, class T>
 std::vector<T> reference_power(const std::vector<In>& x, int M, int iwindo, float ovrlap) {
-  const int len = 2 * M, jump = segment_step(M, ovrlap);
-  const int nseg = (static_cast<int>(x.size()) - len) / jump + 1;
-  std::vector<T> y(M + 1, T(0)), w(len + 2);
-  for (int s = 0; s < nseg; ++s) {
-    T tsv = T(0);
-    for (int i = 0; i < len; ++i) {
-      const T v = static_cast<T>(qvwndo(iwindo, len, i));
-      w[i] = static_cast<T>(x[s * jump + i]) * v;
-      tsv = tsv + v * v;
-    }
-    rfft(w.data(), len);
-    const T d = static_cast<T>(nseg) * tsv;
-    for (int k = 0; k <= M; ++k) y[k] = y[k] + (w[2 * k] * w[2 * k] + w[2 * k + 1] * w[2 * k + 1]) / d;
-  }
+  std::vector<T> y(M + 1, T(-1)), w(2 * M + 2);
+  const int Lx = static_cast<int>(x.size()) - 1;
+  int nseg = -1, e = -1;
+  if constexpr (std::is_same_v<In, int>)
+    qv::reference::qvpowi(x.data(), y.data(), w.data(), Lx, M, iwindo, ovrlap, nseg, e);
+  else if constexpr (std::is_same_v<T, float>)
+    qv::reference::qvpowr(x.data(), y.data(), w.data(), Lx, M, iwindo, ovrlap, nseg, e);
+  else
+    qv::reference::qvdpow(x.data(), y.data(), w.data(), Lx, M, iwindo, ovrlap, nseg, e);
+  EXPECT_EQ(e, 0);
   return y;
 }
 
-// Cross spectrum in the straightforward order, as pairs (re, im).
+// The cross spectrum in the defined order, as pairs (re, im).
 template <class T>
 std::vector<T> reference_cross(const std::vector<T>& x, const std::vector<T>& y, int M,
                                int iwindo, float ovrlap) {
-  const int len = 2 * M, jump = segment_step(M, ovrlap);
-  const int nseg = (static_cast<int>(x.size()) - len) / jump + 1;
-  std::vector<T> S(2 * M + 2, T(0));
-  std::vector<std::complex<T>> w(len);
-  T tsv = T(0);
-  for (int s = 0; s < nseg; ++s) {
-    for (int i = 0; i < len; ++i) {
-      const T v = static_cast<T>(qvwndo(iwindo, len, i));
-      if (s == 0) tsv = tsv + v * v;
-      w[i] = {x[s * jump + i] * v, y[s * jump + i] * v};
-    }
-    cfft(w.data(), len);
-    const T d = static_cast<T>(nseg) * tsv;
-    S[0] = S[0] + (w[0].real() * w[0].imag()) / d;
-    for (int k = 1; k <= M; ++k) {
-      const std::complex<T> a = w[k], b = w[len - k];
-      const T xr = (a.real() + b.real()) / T(2), xi = (a.imag() - b.imag()) / T(2);
-      const T yr = (a.imag() + b.imag()) / T(2), yi = -((a.real() - b.real()) / T(2));
-      S[2 * k] = S[2 * k] + (xr * yr + xi * yi) / d;
-      S[2 * k + 1] = S[2 * k + 1] + (xr * yi - xi * yr) / d;
-    }
-  }
-  return S;
+  std::vector<std::complex<T>> S(M + 1), w(2 * M);
+  const int Lx = static_cast<int>(x.size()) - 1;
+  int nseg = -1, e = -1;
+  if constexpr (std::is_same_v<T, float>)
+    qv::reference::qvcros(x.data(), y.data(), S.data(), w.data(), Lx, M, iwindo, ovrlap, nseg, e);
+  else
+    qv::reference::qvdcro(x.data(), y.data(), S.data(), w.data(), Lx, M, iwindo, ovrlap, nseg, e);
+  EXPECT_EQ(e, 0);
+  std::vector<T> pairs(2 * M + 2);
+  std::memcpy(pairs.data(), S.data(), pairs.size() * sizeof(T));
+  return pairs;
 }
 
 // Index of the first element whose bits differ, -1 when the arrays are identical.

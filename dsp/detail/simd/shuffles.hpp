@@ -126,4 +126,29 @@ QV_AI v4d interleave_by_half_hi(v4d a, v4d b) noexcept {
   return __builtin_shufflevector(a, b, 1, 5, 3, 7);
 }
 
+// For vectors of two complex values (16-byte float, 32-byte double): the first halves of a
+// and b side by side (a0 b0), and the second halves (a1 b1).
+QV_AI v4f first_halves(v4f a, v4f b) noexcept {
+  return reinterpret_cast<v4f>(
+      __builtin_shufflevector(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), 0, 2));
+}
+QV_AI v4f second_halves(v4f a, v4f b) noexcept {
+  return reinterpret_cast<v4f>(
+      __builtin_shufflevector(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), 1, 3));
+}
+QV_AI v4d first_halves(v4d a, v4d b) noexcept { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
+QV_AI v4d second_halves(v4d a, v4d b) noexcept { return __builtin_shufflevector(a, b, 2, 3, 6, 7); }
+
+// The 4x4 transpose of the 64-bit lanes of rows r0 .. r3: column j into out[j*stride].
+QV_AI void transpose_4x4(v4d r0, v4d r1, v4d r2, v4d r3, v4d* out, int stride) noexcept {
+  const v4d a = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+  const v4d b = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+  const v4d c = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+  const v4d d = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+  out[0] = first_halves(a, c);
+  out[stride] = first_halves(b, d);
+  out[2 * stride] = second_halves(a, c);
+  out[3 * stride] = second_halves(b, d);
+}
+
 }  // namespace qv::detail::simd

@@ -28,6 +28,21 @@
 // pairs; the same array holds the samples before qvrfft and N times them after qvifft.
 // The FFT family has no error code: a length that is not a power of two (or below the
 // minimum) leaves the array unchanged.
+// Results (each routine's contract; "the defined order" is its steps done one operation at
+// a time in their order: the bit-reversal reordering, then the butterfly passes m = 1, 2,
+// 4, ... with twiddle k of pass m at the angle (k*isign*pi)/m, the numerator a long-double
+// running sum; the real transforms' split or merge step for k = 0 .. N/4):
+//   qvfft, qvrfft, qvifft: the defined order's bits. The fast path computes each pass's
+//     twiddles once, within 1 ulp of the exact angle's cosine and sine in double, which
+//     round to the very floats the defined order uses.
+//   qvdfft, qvdrft, qvdift: within rms 2 and max 16 units of eps*log2(N) of the defined
+//     order, relative to the rms of the result (measured: rms 0.04, max 0.3 at N = 2^8;
+//     rms 0.9, max 8.4 at 2^20); 12 % of the values differ in their last bits at 2^8, 95 %
+//     at 2^20. The fast twiddles are within 1 ulp of the correctly rounded ones, while the
+//     defined order's running angle drifts once it sums more than 2^16 terms: against an
+//     exact transform the fast path is as accurate up to 2^16 and more accurate beyond
+//     (rms relative error 6.6e-16 against 4.4e-15 at 2^20).
+//   qvfft and qvdfft with isign other than -1 and +1, and N < 8: the defined order itself.
 
 // qvfft: in-place radix-2 complex FFT, kernel exp(j*isign*2*pi*n*k/N), no scaling.
 //   x      in/out  x(0..N-1), complex
@@ -155,6 +170,10 @@ void qvdpow(const double* x, double* y, double* w, int Lx, int M, int iwindo, fl
             int& nseg, int& ierror) noexcept;
 void qvdcro(const double* x, const double* y, std::complex<double>* S, std::complex<double>* w,
             int Lx, int M, int iwindo, float ovrlap, int& nseg, int& ierror) noexcept;
+// Results of the spectrum estimators (qvpowr, qvpowi, qvcros, qvdpow, qvdcro): the bits of
+// their defined order, segment by segment: the window weight by weight (qvmask, qvdmas or
+// qvwndo), the routine's own transform (qvrfft, qvdrft, qvfft, qvdfft), the bins added one
+// at a time; the fast path evaluates the weights once per call to the same values.
 // ==== end Windows and spectra ======================================================
 
 // ==== Filter analysis and IIR design ==============================================
@@ -318,6 +337,9 @@ void qvfilt(const float* b, const float* a, int nb, int na, float* x, int N, flo
 //   ierror  out  0 success;  1 overflow at sample k: neither y(k) nor any state entry written
 void qvfltr(const float* b, const float* a, int nb, int na, const float* x, int N, float* y,
             float* px, float* py, int& ierror) noexcept;
+// Results of qvfilt, qvfltr, qvcflt and qvpflt: the bits of their defined order (sample by
+// sample, each sum in 32 bits in the order written, section by section), outputs, state
+// and code alike, also on the 1e10 stop. qvlatf is its defined order.
 
 // qvcflt: cascade of Ns sections in place, the whole record through section 1, then 2, ...
 //   b, a    in      b(0..Ls, 1..Ns), a(1..Ls, 1..Ns), by columns
@@ -405,6 +427,9 @@ void qvdcor(double* x, double* y, int N, int icross, int M, int& ierror) noexcep
 //   ierror  out     staged: 1 n not a power of two >= 4;  2 M < 0 or M >= n;
 //                   3 (last nonzero of h)+(last nonzero of x) >= n+M;  0 success
 void qvconv(float* x, float* h, int N, int M, int& ierror) noexcept;
+// Results of qvcorr, qvdcor and qvconv: the bits of their defined order (the checks, the
+// forward transforms by the routine's own real transform, the bin-by-bin product divided
+// by n, the inverse transform).
 
 // qvzint: band-limited interpolation by 1/ratio = 2^j through a longer inverse transform.
 // Output sample i lies at input position i*ratio; output i*2^j reproduces input i.

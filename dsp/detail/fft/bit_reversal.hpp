@@ -1,0 +1,137 @@
+// The bit-reversal reordering of the fast transforms: in place by tiles, or as a counter
+// that runs through rev(i) for the first passes that gather their operands.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "../simd/shuffles.hpp"
+
+namespace qv::detail::simd {
+
+QV_AI unsigned reverse_bits(unsigned v, int bits) noexcept {
+  unsigned r = 0;
+  for (int i = 0; i < bits; ++i) r |= ((v >> i) & 1u) << (bits - 1 - i);
+  return r;
+}
+
+// The bit-reversal reordering (the permutation the straightforward order's reversed
+// counter makes) by tiles, for N >= 64: with a = (a1, a0) (a1 its top 3 bits) and
+// b = (b1, b0) (b0 its low 3 bits), the 64 indices of fixed (a0, c, b1) form a tile of 8
+// rows (a1, stride N/8) of 8 consecutive values (b0), and rev maps it onto the tile
+// (rev(b1), c, rev(a0)), element (a1, b0) to (rev3(b0), rev3(a1)). Each pair of tiles is
+// read into registers/stack and written back exchanged, so memory is touched a row at a
+// time instead of one scattered value at a time.
+// One tile in registers, transposed: with the rows loaded in the order rev3, row c of the
+// transpose is what row rev3(c) of the partner tile receives.
+template <class Real>
+QV_AI void tile_load_transposed(const Real* t, std::ptrdiff_t S, v4d* out) noexcept {
+  constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  constexpr std::ptrdiff_t e = 2;  // Real per complex value
+  if constexpr (sizeof(Real) == sizeof(float)) {
+    // Rows of 8 values = 2 vectors of 4; four 4x4 transposes.
+    v4d lo[8], hi[8];
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+      const Real* row = t + e * rev3[r] * S;
+      lo[r] = loadu<v4d>(row);
+      hi[r] = loadu<v4d>(row + 8);
+    }
+    const auto tr4 = [](const v4d* r, v4d* c, int stride) {
+      transpose_4x4(r[0], r[1], r[2], r[3], c, stride);
+    };
+    // Row c of the transpose: out[2c] (from rows 0..3), out[2c+1] (rows 4..7).
+    tr4(lo, out, 2);
+    tr4(lo + 4, out + 1, 2);
+    tr4(hi, out + 8, 2);
+    tr4(hi + 4, out + 9, 2);
+  } else {
+    // Rows of 8 values = 4 vectors of 2; 2x2 transposes of 16-byte values.
+    v4d v[8][4];
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+      const Real* row = t + e * rev3[r] * S;
+      #pragma GCC unroll 4
+      for (int q = 0; q < 4; ++q) v[r][q] = loadu<v4d>(row + 4 * q);
+    }
+    // Row c = 2q + h of the transpose as out[4c + p], p = 0..3 (rows 2p, 2p+1).
+    #pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q)
+      #pragma GCC unroll 4
+      for (int pp = 0; pp < 4; ++pp) {
+        out[4 * (2 * q) + pp] = __builtin_shufflevector(v[2 * pp][q], v[2 * pp + 1][q], 0, 1, 4, 5);
+        out[4 * (2 * q + 1) + pp] =
+            __builtin_shufflevector(v[2 * pp][q], v[2 * pp + 1][q], 2, 3, 6, 7);
+      }
+  }
+}
+
+// Row c of the transposed tile into row rev3(c) of the tile at t, each row (8 consecutive
+// values) first given to op, which may transform it in place.
+template <class Real, class RowOp>
+QV_AI void tile_store(Real* t, std::ptrdiff_t S, v4d* in, RowOp op) noexcept {
+  constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  constexpr std::ptrdiff_t e = 2;
+  constexpr int per = sizeof(Real) == sizeof(float) ? 2 : 4;  // vectors per row
+  #pragma GCC unroll 8
+  for (int c = 0; c < 8; ++c) {
+    op(in + per * c);
+    Real* row = t + e * rev3[c] * S;
+    #pragma GCC unroll 4
+    for (int q = 0; q < per; ++q)
+      storeu(row + 4 * q * (sizeof(double) / sizeof(Real)), in[per * c + q]);
+  }
+}
+
+struct NoRowOp {
+  QV_AI void operator()(v4d*) const noexcept {}
+};
+
+template <class Real, class RowOp = NoRowOp>
+QV_AI void bit_reverse_tiles(Real* x, int N, RowOp op = RowOp()) noexcept {
+  const int lg = __builtin_ctz(static_cast<unsigned>(N));
+  const int h = lg / 2, o = lg & 1, hb = h - 3;
+  const std::ptrdiff_t S = N / 8;
+  const unsigned nt = 1u << hb;
+  constexpr int nv = sizeof(Real) == sizeof(float) ? 16 : 32;  // vectors per tile
+  for (unsigned a0 = 0; a0 < nt; ++a0) {
+    const unsigned ra0 = reverse_bits(a0, hb);
+    for (unsigned b1 = 0; b1 < nt; ++b1) {
+      const unsigned rb1 = reverse_bits(b1, hb);
+      if (a0 > rb1) continue;  // exchanged from the partner tile
+      for (int c = 0; c <= o; ++c) {
+        const unsigned mid = static_cast<unsigned>(c) << h;
+        Real* ti = x + 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
+        Real* tj = x + 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
+        v4d A[nv], B[nv];
+        tile_load_transposed(ti, S, A);
+        if (ti == tj) {
+          tile_store(ti, S, A, op);
+        } else {
+          tile_load_transposed(tj, S, B);
+          tile_store(tj, S, A, op);
+          tile_store(ti, S, B, op);
+        }
+      }
+    }
+  }
+}
+
+// rev(i) in `bits` bits, i advanced by one from the previous call's value.
+struct RevCounter {
+  unsigned r = 0;
+  int bits;
+  explicit RevCounter(int b) noexcept : bits(b) {}
+  QV_AI void next(unsigned i) noexcept {  // i: the new index, >= 1
+    const int t = __builtin_ctz(i) + 1;
+    r ^= ((1u << t) - 1u) << (bits - t);
+  }
+};
+
+template <class Piece> QV_AI Piece load1(const void* p, unsigned i) noexcept {
+  Piece v;
+  std::memcpy(&v, static_cast<const char*>(p) + static_cast<std::size_t>(i) * sizeof(Piece), sizeof v);
+  return v;
+}
+
+}  // namespace qv::detail::simd

@@ -1,0 +1,388 @@
+// The butterfly passes of the fast transforms: one pass, two or three passes together
+// while their values are in registers, and the first passes of a block, which may gather
+// their operands in bit-reversed order.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "bit_reversal.hpp"
+#include "butterflies.hpp"
+
+namespace qv::detail::simd {
+
+// Pass m over n consecutive complex values (n a multiple of 2m): for m below the vector
+// width with plain twiddles w, otherwise with packed twiddles pw.
+template <class Real, class Regs>
+QV_AI void pass(Real* x, int n, int m, const Real* w, const Real* pw) noexcept {
+  using C = ComplexVec<Real, Regs>;
+  using Vector = typename C::V;
+  if (m < C::cw) {
+    for (int g = 0; g < n; g += 2 * m)
+      for (int k = 0; k < m; ++k) {
+        Real* a = x + 2 * static_cast<std::ptrdiff_t>(g + k);
+        butterfly1(a, a + 2 * m, w + 2 * k);
+      }
+    return;
+  }
+  for (int g = 0; g < n; g += 2 * m) {
+    Real* xa = x + 2 * static_cast<std::ptrdiff_t>(g);
+    Real* xb = xa + 2 * static_cast<std::ptrdiff_t>(m);
+    for (int k = 0; k < m; k += C::cw) {
+      Vector a = loadu<Vector>(xa + 2 * k), b = loadu<Vector>(xb + 2 * k);
+      butterfly_p(a, b, loadu<Vector>(pw + 4 * k), loadu<Vector>(pw + 4 * k + 2 * C::cw));
+      storeu(xa + 2 * k, a);
+      storeu(xb + 2 * k, b);
+    }
+  }
+}
+
+// Pass m over the whole array (N values) for k = k0 .. k0+nk-1 only (nk a multiple of the
+// vector width), with the packed twiddles q of those k.
+template <class Real, class Regs>
+QV_AI void pass_kblock(Real* x, int N, int m, int k0, int nk, const Real* q) noexcept {
+  using C = ComplexVec<Real, Regs>;
+  using Vector = typename C::V;
+  const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  for (int g = 0; g < N; g += 2 * m) {
+    Real* x0 = x + 2 * (static_cast<std::ptrdiff_t>(g) + k0);
+    for (int k = 0; k < nk; k += C::cw) {
+      Real* p = x0 + 2 * k;
+      Vector a = loadu<Vector>(p), b = loadu<Vector>(p + sm);
+      butterfly_p(a, b, loadu<Vector>(q + 4 * k), loadu<Vector>(q + 4 * k + 2 * C::cw));
+      storeu(p, a);
+      storeu(p + sm, b);
+    }
+  }
+}
+
+// Passes m and 2m together on the groups x(i), x(i+m), x(i+2m), x(i+3m), k = i mod m:
+// pass m with twiddle k on both pairs, then pass 2m with its twiddles k and k+m (packed
+// tables p1, p2, p3). The same butterflies on the same values as the two passes one
+// after the other. Groups of 4m values start at x and every `gs` values, `ng` of them;
+// k runs over 0 .. nk-1 (a multiple of the vector width, nk <= m).
+template <class Real, class Regs>
+QV_AI void pass_pair(Real* x, int m, int nk, int gs, int ng, const Real* p1, const Real* p2,
+                     const Real* p3) noexcept {
+  using C = ComplexVec<Real, Regs>;
+  using Vector = typename C::V;
+  constexpr int h = 2 * C::cw;  // offset of WI in a packed group
+  const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  for (int g = 0; g < ng; ++g) {
+    Real* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
+    for (int k = 0; k < nk; k += C::cw) {
+      Real* p = x0 + 2 * k;
+      Vector a0 = loadu<Vector>(p), a1 = loadu<Vector>(p + sm), a2 = loadu<Vector>(p + 2 * sm),
+        a3 = loadu<Vector>(p + 3 * sm);
+      const Vector ur = loadu<Vector>(p1 + 4 * k), ui = loadu<Vector>(p1 + 4 * k + h);
+      butterfly_p(a0, a1, ur, ui);
+      butterfly_p(a2, a3, ur, ui);
+      butterfly_p(a0, a2, loadu<Vector>(p2 + 4 * k), loadu<Vector>(p2 + 4 * k + h));
+      butterfly_p(a1, a3, loadu<Vector>(p3 + 4 * k), loadu<Vector>(p3 + 4 * k + h));
+      storeu(p, a0);
+      storeu(p + sm, a1);
+      storeu(p + 2 * sm, a2);
+      storeu(p + 3 * sm, a3);
+    }
+  }
+}
+
+// Passes m, 2m and 4m together on the groups x(i + j*m), j = 0..7, k = i mod m: pass m
+// on the pairs (0,1) (2,3) (4,5) (6,7) with its twiddle k, pass 2m on (0,2) (1,3) (4,6)
+// (5,7) with its twiddles k, k+m, pass 4m on (0,4) (1,5) (2,6) (3,7) with its twiddles
+// k, k+m, k+2m, k+3m. Packed tables: P1 of pass m, P2 of pass 2m, P4 of pass 4m, each
+// indexed by k from 0. Groups of 8m values start at x and every `gs` values, `ng` of them.
+template <class Real, class Regs>
+QV_AI void pass_triple(Real* x, int m, int gs, int ng, const Real* P1, const Real* P2,
+                       const Real* P4) noexcept {
+  using C = ComplexVec<Real, Regs>;
+  using Vector = typename C::V;
+  constexpr int h = 2 * C::cw;
+  const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  const std::ptrdiff_t tm = 4 * static_cast<std::ptrdiff_t>(m);  // m twiddles, packed
+  for (int g = 0; g < ng; ++g) {
+    Real* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
+    for (int k = 0; k < m; k += C::cw) {
+      Real* p = x0 + 2 * k;
+      Vector a[8];
+      #pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j) a[j] = loadu<Vector>(p + j * sm);
+      const Real* t1 = P1 + 4 * k;
+      const Vector ur = loadu<Vector>(t1), ui = loadu<Vector>(t1 + h);
+      butterfly_p(a[0], a[1], ur, ui);
+      butterfly_p(a[2], a[3], ur, ui);
+      butterfly_p(a[4], a[5], ur, ui);
+      butterfly_p(a[6], a[7], ur, ui);
+      const Real* t2 = P2 + 4 * k;
+      const Vector vr = loadu<Vector>(t2), vi = loadu<Vector>(t2 + h);
+      const Vector zr = loadu<Vector>(t2 + tm), zi = loadu<Vector>(t2 + tm + h);
+      butterfly_p(a[0], a[2], vr, vi);
+      butterfly_p(a[1], a[3], zr, zi);
+      butterfly_p(a[4], a[6], vr, vi);
+      butterfly_p(a[5], a[7], zr, zi);
+      const Real* t4 = P4 + 4 * k;
+      #pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j)
+        butterfly_p(a[j], a[j + 4], loadu<Vector>(t4 + j * tm), loadu<Vector>(t4 + j * tm + h));
+      #pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j) storeu(p + j * sm, a[j]);
+    }
+  }
+}
+
+// The pass m = 1 on vectors of two complex values (16-byte float or 32-byte double).
+template <class Real, class Vector>
+QV_AI void first_pass_2(Real* x, int n, const Real* w1) noexcept {
+  static_assert(sizeof(Vector) == 4 * sizeof(Real), "two complex values per vector");
+  Real t1[4] = {w1[0], w1[1], w1[0], w1[1]};
+  const Vector W1 = loadu<Vector>(t1);
+  for (int i = 0; i < n; i += 4) {
+    Real* p = x + 2 * static_cast<std::ptrdiff_t>(i);
+    const Vector v0 = loadu<Vector>(p), v1 = loadu<Vector>(p + 4);
+    Vector a = first_halves(v0, v1), b = second_halves(v0, v1);
+    butterfly(a, b, W1);
+    storeu(p, first_halves(a, b));
+    storeu(p + 4, second_halves(a, b));
+  }
+}
+
+// Transforms of one block skip the in-place swaps: the input is copied to a stack block
+// and the first pass reads its operands straight from their bit-reversed places there,
+// src(rev(i)), writing the pass's results in order. The values and the butterflies are
+// those of the reordering followed by the pass.
+// Pass 1's twiddle and pass 2's two as the 32-byte vectors of four float complex values
+// that the passes below multiply by.
+QV_AI void twiddles_1_2_f4(const float* w1, const float* w2, v8f& W1, v8f& W2) noexcept {
+  const float t1[8] = {w1[0], w1[1], w1[0], w1[1], w1[0], w1[1], w1[0], w1[1]};
+  const float t2[8] = {w2[0], w2[1], w2[2], w2[3], w2[0], w2[1], w2[2], w2[3]};
+  W1 = loadu<v8f>(t1);
+  W2 = loadu<v8f>(t2);
+}
+
+// The passes m = 1 and m = 2 on a group of eight float complex values, given as the first
+// operands a and the second operands b of pass 1; the lanes are regrouped between the
+// passes so that each butterfly has its operands in the same lane of two vectors. The
+// group's results in order: lo (values 0..3), hi (4..7).
+QV_AI void passes_1_2_f4(v8f a, v8f b, v8f W1, v8f W2, v8f& lo, v8f& hi) noexcept {
+  butterfly(a, b, W1);
+  const v4d ua = reinterpret_cast<v4d>(a), ub = reinterpret_cast<v4d>(b);
+  v8f c = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 0, 4, 2, 6));
+  v8f d = reinterpret_cast<v8f>(__builtin_shufflevector(ua, ub, 1, 5, 3, 7));
+  butterfly(c, d, W2);
+  const v4d uc = reinterpret_cast<v4d>(c), ud = reinterpret_cast<v4d>(d);
+  lo = reinterpret_cast<v8f>(first_halves(uc, ud));
+  hi = reinterpret_cast<v8f>(second_halves(uc, ud));
+}
+
+// The passes m = 1 and m = 2 on 32-byte vectors of four float complex values, eight
+// values at a time, the operands read from src in bit-reversed order (N >= 8); the lanes
+// are regrouped so that each butterfly has its two operands in the same lane of two
+// vectors. w1 is pass 1's twiddle, w2 pass 2's two.
+QV_AI void first_passes_f4_scattered(float* x, const float* src, int N, const float* w1,
+                                     const float* w2) noexcept {
+  using UL = v4l;
+  using Piece = long long;
+  v8f W1, W2;
+  twiddles_1_2_f4(w1, w2, W1, W2);
+  const unsigned st = static_cast<unsigned>(N) / 8;
+  RevCounter rc(__builtin_ctz(st));
+  for (unsigned q = 0; q < st; ++q) {
+    if (q != 0) rc.next(q);
+    const unsigned r = rc.r;
+    // Outputs 8q+t come from src(r + rev3(t)*st): rev3 = 0 4 2 6 1 5 3 7.
+    v8f a = reinterpret_cast<v8f>(UL{load1<Piece>(src, r), load1<Piece>(src, r + 2 * st),
+                                     load1<Piece>(src, r + st), load1<Piece>(src, r + 3 * st)});
+    v8f b = reinterpret_cast<v8f>(UL{load1<Piece>(src, r + 4 * st), load1<Piece>(src, r + 6 * st),
+                                     load1<Piece>(src, r + 5 * st), load1<Piece>(src, r + 7 * st)});
+    v8f lo, hi;
+    passes_1_2_f4(a, b, W1, W2, lo, hi);
+    float* p = x + 16 * static_cast<std::ptrdiff_t>(q);
+    storeu(p, lo);
+    storeu(p + 8, hi);
+  }
+}
+
+// first_pass_2 reading from src in bit-reversed order; N >= 4.
+template <class Real, class Vector>
+QV_AI void first_pass_2_scattered(Real* x, const Real* src, int N, const Real* w1) noexcept {
+  Real t1[4] = {w1[0], w1[1], w1[0], w1[1]};
+  const Vector W1 = loadu<Vector>(t1);
+  constexpr std::size_t half = sizeof(Vector) / 2;  // one complex value
+  const unsigned st = static_cast<unsigned>(N) / 4;
+  RevCounter rc(__builtin_ctz(st));
+  for (unsigned q = 0; q < st; ++q) {
+    if (q != 0) rc.next(q);
+    const unsigned r = rc.r;
+    // Outputs 4q+t come from src(r + rev2(t)*st): rev2 = 0 2 1 3.
+    unsigned char ba[sizeof(Vector)], bb[sizeof(Vector)];
+    const unsigned char* s0 = reinterpret_cast<const unsigned char*>(src);
+    std::memcpy(ba, s0 + half * r, half);
+    std::memcpy(ba + half, s0 + half * (r + st), half);
+    std::memcpy(bb, s0 + half * (r + 2 * st), half);
+    std::memcpy(bb + half, s0 + half * (r + 3 * st), half);
+    Vector a = loadu<Vector>(ba), b = loadu<Vector>(bb);
+    butterfly(a, b, W1);
+    Real* p = x + 8 * static_cast<std::ptrdiff_t>(q);
+    storeu(p, first_halves(a, b));
+    storeu(p + 4, second_halves(a, b));
+  }
+}
+
+// The same, reading src by whole rows: viewed as 8 rows of S = N/8 values, output group q
+// (outputs 8q .. 8q+7) is column rev(q) of the rows in the order rev3 = 0 4 2 6 1 5 3 7.
+// Four columns are loaded as one vector per row and transposed in registers, so each
+// group's operands arrive without scattered loads. N >= 32; smaller N read scattered.
+QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float* w1,
+                                  const float* w2) noexcept {
+  if (N < 32) return first_passes_f4_scattered(x, src, N, w1, w2);
+  using U = v4d;
+  v8f W1, W2;
+  twiddles_1_2_f4(w1, w2, W1, W2);
+  const int S = N / 8;
+  const int Q = S / 4;  // groups q = rev(u) + rev2(j)*Q for the column block c = 4u
+  constexpr int rev2[4] = {0, 2, 1, 3};
+  // Columns of four rows r0..r3 (each four values): (r0[j], r1[j], r2[j], r3[j]).
+  const auto transpose = [](U r0, U r1, U r2, U r3, U* col) {
+    transpose_4x4(r0, r1, r2, r3, col, 1);
+  };
+  RevCounter rc(__builtin_ctz(static_cast<unsigned>(Q)));
+  for (int u = 0; u < Q; ++u) {
+    if (u != 0) rc.next(static_cast<unsigned>(u));
+    const float* base = src + 2 * 4 * static_cast<std::ptrdiff_t>(u);
+    U R[8];
+    #pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) R[t] = loadu<U>(base + 2 * static_cast<std::ptrdiff_t>(t) * S);
+    // Group operands: x_t = row rev3(t); the m = 1 pass pairs (x0,x1) (x2,x3) ...: its
+    // first operands (x0, x2, x4, x6) are rows 0 2 1 3, its second rows 4 6 5 7.
+    U A[4], B[4];
+    transpose(R[0], R[2], R[1], R[3], A);
+    transpose(R[4], R[6], R[5], R[7], B);
+    #pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      v8f lo, hi;
+      passes_1_2_f4(reinterpret_cast<v8f>(A[j]), reinterpret_cast<v8f>(B[j]), W1, W2, lo, hi);
+      const int q = static_cast<int>(rc.r) + rev2[j] * Q;
+      float* p = x + 16 * static_cast<std::ptrdiff_t>(q);
+      storeu(p, lo);
+      storeu(p + 8, hi);
+    }
+  }
+}
+
+// first_pass_2 by rows: 4 rows of S = N/4 values, group q (outputs 4q .. 4q+3) is column
+// rev(q) of rows 0 2 1 3; two columns per vector, transposed in registers. N >= 8.
+template <class Real, class Vector>
+QV_AI void first_pass_2_gather(Real* x, const Real* src, int N, const Real* w1) noexcept {
+  if (N < 8) return first_pass_2_scattered<Real, Vector>(x, src, N, w1);
+  Real t1[4] = {w1[0], w1[1], w1[0], w1[1]};
+  const Vector W1 = loadu<Vector>(t1);
+  const int S = N / 4;
+  const int Q = S / 2;  // groups q = rev(u) + j*Q for the column block c = 2u
+  RevCounter rc(__builtin_ctz(static_cast<unsigned>(Q)));
+  for (int u = 0; u < Q; ++u) {
+    if (u != 0) rc.next(static_cast<unsigned>(u));
+    const Real* base = src + 2 * 2 * static_cast<std::ptrdiff_t>(u);
+    const Vector R0 = loadu<Vector>(base), R1 = loadu<Vector>(base + 2 * static_cast<std::ptrdiff_t>(S)),
+            R2 = loadu<Vector>(base + 4 * static_cast<std::ptrdiff_t>(S)),
+            R3 = loadu<Vector>(base + 6 * static_cast<std::ptrdiff_t>(S));
+    // x_t = row rev2(t): the pass pairs (x0, x1) and (x2, x3), first operands (x0, x2) =
+    // rows 0 1, second (x1, x3) = rows 2 3.
+    // (r0[j], r1[j]) from two rows of two complex values each.
+    const Vector A[2] = {first_halves(R0, R1), second_halves(R0, R1)};
+    const Vector B[2] = {first_halves(R2, R3), second_halves(R2, R3)};
+    for (int j = 0; j < 2; ++j) {
+      Vector a = A[j], b = B[j];
+      butterfly(a, b, W1);
+      Real* p = x + 8 * (static_cast<std::ptrdiff_t>(rc.r) + j * Q);
+      storeu(p, first_halves(a, b));
+      storeu(p + 4, second_halves(a, b));
+    }
+  }
+}
+
+// The passes m = 1, 2 and 4 on one group of 8 consecutive values held in 32-byte vectors
+// (float: 2 vectors of 4 values; double: 4 of 2), the butterflies of the passes one after
+// the other. Used on each row the tiled bit reversal writes, so those passes need no sweep
+// of their own. w1: pass 1's twiddle, w2: pass 2's two (plain); p2 and p4 the packed
+// tables of passes 2 (double only) and 4.
+template <class Real> struct First3 {
+  const Real* w1;
+  const Real* w2;
+  const Real* p2;
+  const Real* p4;
+  QV_AI void operator()(v4d* r) const noexcept {
+    if constexpr (sizeof(Real) == sizeof(float)) {
+      v8f W1, W2;
+      twiddles_1_2_f4(w1, w2, W1, W2);
+      v8f lo, hi;
+      passes_1_2_f4(reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 0, 2, 4, 6)),
+                    reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 1, 3, 5, 7)), W1,
+                    W2, lo, hi);
+      butterfly_p(lo, hi, loadu<v8f>(p4), loadu<v8f>(p4 + 8));
+      r[0] = reinterpret_cast<v4d>(lo);
+      r[1] = reinterpret_cast<v4d>(hi);
+    } else {
+      double t1[4] = {w1[0], w1[1], w1[0], w1[1]};
+      const v4d W1 = loadu<v4d>(t1);
+      for (int h = 0; h < 4; h += 2) {
+        // Values 4h' .. 4h'+3 in r[h], r[h+1]: pass 1 on (0,1) (2,3), pass 2 on (0,2) (1,3).
+        v4d a = first_halves(r[h], r[h + 1]);
+        v4d b = second_halves(r[h], r[h + 1]);
+        butterfly(a, b, W1);
+        v4d lo = first_halves(a, b);
+        v4d hi = second_halves(a, b);
+        butterfly_p(lo, hi, loadu<v4d>(p2), loadu<v4d>(p2 + 4));
+        r[h] = lo;
+        r[h + 1] = hi;
+      }
+      butterfly_p(r[0], r[2], loadu<v4d>(p4), loadu<v4d>(p4 + 4));
+      butterfly_p(r[1], r[3], loadu<v4d>(p4 + 8), loadu<v4d>(p4 + 12));
+    }
+  }
+};
+
+// The passes m = 1 .. L/2 over one block of L values (L >= 8): plain twiddles of pass m
+// at tab[2(m-1)], packed ones (m >= cw) at ptab[4(m - cw)]. The passes below the vector
+// width fused, then pairs of passes. With src, the first pass reads its operands from
+// src in bit-reversed order.
+template <class Real, class Regs>
+QV_AI void block_passes(Real* xb, int L, const Real* tab, const Real* ptab, const Real* src,
+                        bool first3_done = false) noexcept {
+  using C = ComplexVec<Real, Regs>;
+  using Vector = typename C::V;
+  constexpr int cw = C::cw;
+  int m = 1;
+  if (first3_done) {
+    m = 8;
+  } else if constexpr (cw == 4) {
+    // 32-byte float vectors come here only for one-block transforms (longer ones arrive
+    // with the passes 1, 2 and 4 done by the tiled reversal).
+    first_passes_f4_gather(xb, src, L, tab, tab + 2);
+    m = 4;
+  } else if constexpr (cw == 2) {
+    if (src)
+      first_pass_2_gather<Real, Vector>(xb, src, L, tab);
+    else
+      first_pass_2<Real, Vector>(xb, L, tab);
+    m = 2;
+  } else {
+    if (src) {
+      RevCounter rc(__builtin_ctz(static_cast<unsigned>(L)));
+      for (unsigned i = 0; i < static_cast<unsigned>(L); ++i) {
+        if (i != 0) rc.next(i);
+        std::memcpy(xb + 2 * static_cast<std::ptrdiff_t>(i),
+                    src + 2 * static_cast<std::ptrdiff_t>(rc.r), 2 * sizeof(Real));
+      }
+    }
+  }
+  for (; 4 * m < L; m *= 8)
+    pass_triple<Real, Regs>(xb, m, 8 * m, L / (8 * m), ptab + 4 * (m - cw), ptab + 4 * (2 * m - cw),
+                      ptab + 4 * (4 * m - cw));
+  for (; 2 * m < L; m *= 4) {
+    const Real* p2 = ptab + 4 * (2 * m - cw);
+    pass_pair<Real, Regs>(xb, m, m, 4 * m, L / (4 * m), ptab + 4 * (m - cw), p2, p2 + 4 * m);
+  }
+  if (m < L) pass<Real, Regs>(xb, L, m, tab + 2 * (m - 1), ptab + 4 * (m - cw));
+}
+
+}  // namespace qv::detail::simd

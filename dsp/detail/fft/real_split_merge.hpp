@@ -1,0 +1,85 @@
+// The real-data transforms of the fast path: the split step after, or the merge step
+// before, the half-length complex transform.
+#pragma once
+
+#include <cstddef>
+
+#include "../../reference/reference.hpp"
+#include "../sincos.hpp"
+#include "transform.hpp"
+
+namespace qv::detail::simd {
+
+// Split (Inverse = false) or merge (Inverse = true) step for k = 0 .. N/4 in increasing k,
+// angle k*a*scale. Step k reads and writes only slots k and M-k, so the steps for
+// 1 <= k < N/4 are independent and run LN at a time, the operations of reference::real_step
+// in every lane (halving as the exact multiplication by 1/2); k = 0 and
+// k = N/4 (which writes one slot twice) go through the scalar step.
+template <class Real, class Regs, bool Inverse>
+QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
+  using Vector = Vec<Real, Regs>;
+  constexpr int LN = Lanes<Vector>::n;
+  const int M = N / 2, last = N / 4;
+  constexpr int TB = kTwBlock<Real>;
+  alignas(64) Real co[TB], si[TB];
+  const auto scalar = [&](int k, Real c, Real s) { reference::real_step<Inverse>(x, M, k, c, s); };
+  for (int k0 = 0; k0 <= last; k0 += TB) {
+    const int n = last - k0 + 1 < TB ? last - k0 + 1 : TB;
+    cis_block_split<Real, Regs>(co, si, k0, n, a, scale, 1.0);
+    int i = 0;
+    if (k0 == 0) {
+      scalar(0, co[0], si[0]);
+      i = 1;
+    }
+    for (; i + LN <= n && k0 + i + LN <= last; i += LN) {
+      const int k = k0 + i;
+      Real* zk = x + 2 * static_cast<std::ptrdiff_t>(k);
+      Real* zm = x + 2 * static_cast<std::ptrdiff_t>(M - k - LN + 1);  // slots M-k-LN+1 .. M-k
+      const Vector d0 = loadu<Vector>(zk), d1 = loadu<Vector>(zk + LN);
+      const Vector m0 = loadu<Vector>(zm), m1 = loadu<Vector>(zm + LN);
+      const Vector dr = even_lanes(d0, d1), di = odd_lanes(d0, d1);
+      const Vector ar = reverse(even_lanes(m0, m1)), ai = -reverse(odd_lanes(m0, m1));
+      const Vector c = loadu<Vector>(co + i), s = loadu<Vector>(si + i);
+      const Vector one = Vector{} + Real(1);
+      Vector br, bi, cr, ci;
+      if constexpr (Inverse) {
+        br = one - s, bi = c, cr = one + s, ci = -c;
+      } else {
+        br = one - s, bi = -c, cr = one + s, ci = c;
+      }
+      const Vector pr = (dr * br - di * bi) + (ar * cr - ai * ci);
+      const Vector pi = (dr * bi + di * br) + (ar * ci + ai * cr);
+      const Vector qr = (ar * br - ai * bi) + (dr * cr - di * ci);
+      const Vector qi = (ar * bi + ai * br) + (dr * ci + di * cr);
+      Vector kr = pr, ki = pi, mr = qr, mi = -qi;
+      if constexpr (!Inverse) {
+        const Vector half = Vector{} + Real(0.5);
+        kr = pr * half, ki = pi * half, mr = qr * half, mi = -(qi * half);
+      }
+      storeu(zk, interleave_lo(kr, ki));
+      storeu(zk + LN, interleave_hi(kr, ki));
+      const Vector rmr = reverse(mr), rmi = reverse(mi);
+      storeu(zm, interleave_lo(rmr, rmi));
+      storeu(zm + LN, interleave_hi(rmr, rmi));
+    }
+    for (; i < n; ++i) scalar(k0 + i, co[i], si[i]);
+  }
+}
+
+// The real transforms: the split after, or the merge before, the half-length one.
+template <class Real, class Regs>
+QV_AI void rfft_impl(Real* x, int N, double a, double scale) noexcept {
+  if (N < 2 || !reference::is_pow2(N)) return;
+  fft_impl<Real, Regs>(x, N / 2, -1);
+  x[N] = x[0];
+  x[N + 1] = x[1];
+  split_merge_all<Real, Regs, false>(x, N, a, scale);
+}
+template <class Real, class Regs>
+QV_AI void ifft_impl(Real* x, int N, double a, double scale) noexcept {
+  if (N < 2 || !reference::is_pow2(N)) return;
+  split_merge_all<Real, Regs, true>(x, N, a, scale);
+  fft_impl<Real, Regs>(x, N / 2, +1);
+}
+
+}  // namespace qv::detail::simd

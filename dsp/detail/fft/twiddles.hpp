@@ -1,0 +1,173 @@
+// The twiddle tables of the fast transforms: packed from the sine/cosine generator,
+// subsampled for the smaller passes, and for double derived from a pass's first octant by
+// the angles' exact symmetries.
+#pragma once
+
+#include "../sincos.hpp"
+#include "../simd/shuffles.hpp"
+#include "../pi.hpp"
+
+namespace qv::detail::simd {
+
+// Plain twiddles w[0 .. n-1] (n a multiple of cw) into packed form.
+template <class Real, class Regs> QV_AI void pack(Real* out, const Real* w, int n) noexcept {
+  using C = ComplexVec<Real, Regs>;
+  using Vector = typename C::V;
+  for (int k = 0; k < n; k += C::cw) {
+    const Vector v = loadu<Vector>(w + 2 * k);
+    storeu(out + 4 * k, dup_re(v));
+    storeu(out + 4 * k + 2 * C::cw, neg_re(dup_im(v)));
+  }
+}
+
+// Packed twiddles of pass m from those of pass 2m: pass m's twiddle k is pass 2m's 2k,
+// so each group is the even values of two groups.
+template <class Real, class Regs> QV_AI void subsample_packed(Real* dst, const Real* src, int m) noexcept {
+  using C = ComplexVec<Real, Regs>;
+  using Vector = typename C::V;
+  constexpr int cw = C::cw;
+  for (int k = 0; k < m; k += cw) {
+    for (int part = 0; part < 2; ++part) {  // WR, then WI
+      const Vector a = loadu<Vector>(src + 8 * k + 2 * cw * part);
+      const Vector b = loadu<Vector>(src + 8 * k + 4 * cw + 2 * cw * part);
+      Vector e;
+      if constexpr (sizeof(Real) == sizeof(float) && cw == 4) {
+        e = reinterpret_cast<Vector>(
+            __builtin_shufflevector(reinterpret_cast<v4d>(a), reinterpret_cast<v4d>(b), 0, 2, 4, 6));
+      } else if constexpr (sizeof(Real) == sizeof(float)) {
+        e = reinterpret_cast<Vector>(
+            __builtin_shufflevector(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), 0, 2));
+      } else if constexpr (cw == 2) {
+        e = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+      } else {
+        e = a;
+      }
+      storeu(dst + 4 * k + 2 * cw * part, e);
+    }
+  }
+}
+
+// Plain twiddle k of a packed table.
+template <class Real, class Regs> QV_AI void unpack1(Real* w, const Real* packed, int k) noexcept {
+  constexpr int cw = ComplexVec<Real, Regs>::cw;
+  const int j = k % cw;
+  const Real* g = packed + 4 * (k - j);
+  w[0] = g[2 * j];
+  w[1] = g[2 * cw + 2 * j + 1];
+}
+
+// Double twiddles by the symmetries of the angles. Pass m's twiddle k has the angle
+// t(k) = k*pi_d/m = k*pi/m + e(k), e(k) = k*(pi_d - pi)/m (below 1.3e-16). The exact
+// angles k*pi/m follow from those of the first octant, j*pi/m with 0 <= j <= m/4, by
+// exact maps:
+//   Same  k = j        (cos, sin) = ( c, s)
+//   Comp  k = m/2 - j               ( s, c)
+//   Rot   k = m/2 + j               (-s, c)
+//   Refl  k = m - j                 (-c, s)
+// and the twiddle is then cos t = C - e*S, sin t = S + e*C (the terms in e^2 are below
+// 1e-32), formed from the octant values as double-doubles and rounded once: within 1 ulp,
+// next to the zeros of the cosine as well. One kernel evaluation serves up to four
+// twiddles of a pass, and the octant of pass 2m holds those of passes 2m and m alike.
+enum class Map { Same, Comp, Rot, Refl };
+
+// Double-double cos and sin of j*pi/m for j = j0 .. j0+n (n+1 values, j <= m/4).
+template <int Cap> struct Octant {
+  alignas(32) double c[Cap], cl[Cap], s[Cap], sl[Cap];
+  int j0;
+};
+template <class Regs, int Cap>
+QV_AI void octant_fill(Octant<Cap>& o, int j0, int n, int m) noexcept {
+  using Doubles = typename Regs::D;
+  constexpr int nd = Regs::nd;
+  double ahi, alo;
+  split26(pi_t<double>(), ahi, alo);
+  const double scale = 1.0 / m;
+  o.j0 = j0;
+  // The last value is that of pi/4 when the block ends the octant (n a multiple of nd then
+  // leaves it alone in a vector): cos = sin = sqrt(1/2).
+  const bool quarter = 4 * (j0 + n) == m && n % nd == 0;
+  for (int i = 0; quarter ? i < n : i <= n; i += nd) {
+    Doubles c, cl, s, sl;
+    cis_octant_dd(iota(Doubles{}) + static_cast<double>(j0 + i), ahi, alo, scale, c, cl, s, sl);
+    storeu(o.c + i, c);
+    storeu(o.cl + i, cl);
+    storeu(o.s + i, s);
+    storeu(o.sl + i, sl);
+  }
+  if (quarter) {
+    o.c[n] = o.s[n] = 0x1.6a09e667f3bcdp-1;
+    o.cl[n] = o.sl[n] = -0x1.bdd3413b26456p-55;
+  }
+}
+
+// Packed twiddles of pass m for k = k0 .. k0+n-1 (n a multiple of the vector width) from
+// the octant values the map takes them from.
+template <class Regs, Map map, int Cap>
+QV_AI void derive_packed(double* out, const Octant<Cap>& o, int k0, int n, int m,
+                         double sign) noexcept {
+  using Doubles = typename Regs::D;
+  constexpr int nd = Regs::nd;
+  constexpr bool rev = map == Map::Comp || map == Map::Refl;
+  const double dm = -0x1.1a62633145c07p-53 / m;  // (pi_d - pi)/m
+  for (int i = 0; i < n; i += nd) {
+    const int k = k0 + i;
+    // Octant index of lane 0 (or, reversed, of the last lane).
+    int j = k;
+    if constexpr (map == Map::Comp) j = m / 2 - k - (nd - 1);
+    if constexpr (map == Map::Rot) j = k - m / 2;
+    if constexpr (map == Map::Refl) j = m - k - (nd - 1);
+    const int at = j - o.j0;
+    Doubles c = loadu<Doubles>(o.c + at), cl = loadu<Doubles>(o.cl + at), s = loadu<Doubles>(o.s + at),
+      sl = loadu<Doubles>(o.sl + at);
+    if constexpr (rev) {
+      c = reverse(c), cl = reverse(cl), s = reverse(s), sl = reverse(sl);
+    }
+    Doubles C = c, CL = cl, S = s, SL = sl;
+    if constexpr (map == Map::Comp) C = s, CL = sl, S = c, SL = cl;
+    if constexpr (map == Map::Rot) C = -s, CL = -sl, S = c, SL = cl;
+    if constexpr (map == Map::Refl) C = -c, CL = -cl;
+    const Doubles e = (iota(Doubles{}) + static_cast<double>(k)) * dm;
+    const Doubles co = C + (CL - e * S);
+    const Doubles si = (S + (SL + e * C)) * sign + 0.0;
+    // Packed form (pack()): per group of cw values (c c ...) then (-s s ...).
+    double* p = out + 4 * i;
+    if constexpr (nd == 4) {
+      storeu(p, __builtin_shufflevector(co, co, 0, 0, 1, 1));
+      storeu(p + 4, neg_re(__builtin_shufflevector(si, si, 0, 0, 1, 1)));
+      storeu(p + 8, __builtin_shufflevector(co, co, 2, 2, 3, 3));
+      storeu(p + 12, neg_re(__builtin_shufflevector(si, si, 2, 2, 3, 3)));
+    } else {
+      storeu(p, __builtin_shufflevector(co, co, 0, 0));
+      storeu(p + 2, neg_re(__builtin_shufflevector(si, si, 0, 0)));
+      storeu(p + 4, __builtin_shufflevector(co, co, 1, 1));
+      storeu(p + 6, neg_re(__builtin_shufflevector(si, si, 1, 1)));
+    }
+  }
+}
+
+// The whole packed table of pass m (m/4 a multiple of the vector width, m/4 < Cap - nd):
+// the octant k <= m/4, then its four maps.
+template <class Regs, int Cap>
+QV_AI void cis_pass_double(double* out, int m, double sign, Octant<Cap>& o) noexcept {
+  const int q = m / 4;
+  octant_fill<Regs>(o, 0, q, m);
+  derive_packed<Regs, Map::Same>(out, o, 0, q, m, sign);
+  derive_packed<Regs, Map::Comp>(out + 4 * q, o, q, q, m, sign);
+  derive_packed<Regs, Map::Rot>(out + 8 * q, o, 2 * q, q, m, sign);
+  derive_packed<Regs, Map::Refl>(out + 12 * q, o, 3 * q, q, m, sign);
+}
+
+// Packed twiddles of k = k0 .. k0+n-1 at angles k*a*scale (n a multiple of cw); tmp has
+// room for n plain values.
+template <class Real, class Regs>
+QV_AI void cis_packed(Real* out, Real* tmp, int k0, int n, double a, double scale, double sign) noexcept {
+  if constexpr (sizeof(Real) == sizeof(float)) {
+    (void)tmp;
+    cis_block_packed<Regs>(out, k0, n, a, scale, sign);
+  } else {
+    cis_block<Real, Regs>(tmp, k0, n, a, scale, sign);
+    pack<Real, Regs>(out, tmp, n);
+  }
+}
+
+}  // namespace qv::detail::simd
