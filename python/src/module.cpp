@@ -139,6 +139,20 @@ void raise_error(const char* routine, int code,
     throw py::error_already_set();
 }
 
+std::string fmt(const char* f, std::initializer_list<const char*> args) {
+    std::string out;
+    auto it = args.begin();
+    for (const char* p = f; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's' && it != args.end()) {
+            out += *it++;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
 void type_error(const std::string& msg) { throw py::type_error(msg); }
 void value_error(const std::string& msg) { throw py::value_error(msg); }
 
