@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-test configure build tour1 tour2 test bench fuzz install clean
+.PHONY: all deps deps-test configure build tour1 tour2 test bench fuzz install clean web serve
 
 all: build
 
@@ -51,6 +51,18 @@ bench: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
+
+# Both tours compiled to WebAssembly, with the page, into $(WEB)/site (see web/build.sh).
+WEB ?= build-web
+PORT ?= 8000
+web:
+	@tools/deps.sh web
+	JOBS=$(JOBS) web/build.sh $(WEB)
+
+# A local static server for the page (nothing but the files of $(WEB)/site).
+serve: web
+	@echo "serving $(WEB)/site at http://127.0.0.1:$(PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB)/site
 
 clean:
 	rm -rf $(BUILD)

@@ -170,6 +170,10 @@ std::streamsize TerminalInput::showmanyc() {
 
 std::unique_ptr<Presenter> make_presenter(const std::string& mode, std::string& error) {
   error.clear();
+#ifdef __EMSCRIPTEN__
+  // In the browser the page's canvas is the one screen there is.
+  if (mode == "auto" || mode == "web") return presenters::make_web();
+#endif
   if (mode == "auto") return choose_automatically();
   if (mode == "none") return presenters::make_none();
   if (mode == "png") return png_in("", error);

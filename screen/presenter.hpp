@@ -25,7 +25,8 @@ class Presenter {
   // True once a plot screen could not be shown (a PNG file that could not be written):
   // the program then ends with status 1.
   virtual bool failed() const { return false; }
-  // The mode this presenter shows: "window", "sixel", "text", "png" or "none".
+  // The mode this presenter shows: "window", "sixel", "text", "png", "none" (or "web",
+  // the page's canvas in the WebAssembly build).
   virtual const char* name() const { return ""; }
 };
 
@@ -35,7 +36,8 @@ class Presenter {
 // "auto" takes a window if a real display can be opened, else sixel if standard input
 // and output are a terminal that says it has sixel graphics (asked with a timeout of
 // about half a second; never inside GNU screen), else text if standard output is a
-// terminal (TERM set and not "dumb"), else none.
+// terminal (TERM set and not "dumb"), else none. In the WebAssembly build "auto" and
+// "web" give the canvas of the page the program runs in.
 std::unique_ptr<Presenter> make_presenter(const std::string& mode, std::string& error);
 
 // Installs the signal handlers that keep the terminal from being left taken over, by a

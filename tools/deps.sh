@@ -3,6 +3,7 @@
 #   tools/deps.sh build   what building the library and the tours needs
 #   tools/deps.sh test    that, plus the test and benchmark libraries and the tools the
 #                         presenter tests drive (the list in .ci/packages)
+#   tools/deps.sh web     what building the tours for the browser needs (make web)
 # As root it runs apt-get; otherwise it uses sudo when that needs no password, and else
 # prints the command to run. Missing optional packages only warn; the build finds out.
 set -euo pipefail
@@ -10,8 +11,12 @@ cd "$(dirname "$0")/.."
 
 build=(build-essential cmake pkg-config libpng-dev libsdl2-dev)
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libkissfft-dev)
+web=(emscripten)
 
 wanted=("${build[@]}")
+if [ "${1:-build}" = web ]; then
+  wanted+=("${web[@]}")
+fi
 if [ "${1:-build}" = test ]; then
   wanted+=("${test[@]}")
   while read -r p _; do
@@ -21,6 +26,10 @@ fi
 
 command -v dpkg-query >/dev/null 2>&1 || exit 0   # not a Debian system: nothing to check
 missing=()
+# npm comes with some builds of node itself; Debian's own node needs the npm package.
+if [ "${1:-build}" != build ] && ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
