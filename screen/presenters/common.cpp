@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <iostream>
@@ -51,12 +52,17 @@ std::vector<std::uint8_t> fit(const Framebuffer& fb, int w, int h) {
     for (int tx = 0; tx < w; ++tx) {
       const int x0 = static_cast<int>(static_cast<long>(tx) * kWidth / w);
       const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long>(tx + 1) * kWidth / w));
-      std::array<int, 16> n{};
+      // Curve pixels first: a curve lying on a grid line keeps its colour.
+      std::array<int, 16> n{}, curve{};
       for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) ++n[px[y * kWidth + x]];
+        for (int x = x0; x < x1; ++x) {
+          ++n[px[y * kWidth + x]];
+          if (fb.role(x, y) == PixelRole::curve) ++curve[px[y * kWidth + x]];
+        }
+      const auto& count = *std::max_element(curve.begin(), curve.end()) > 0 ? curve : n;
       int best = background;
       for (int c = 0; c < 16; ++c)
-        if (c != background && n[c] > 0 && (best == background || n[c] > n[best])) best = c;
+        if (c != background && count[c] > 0 && (best == background || count[c] > count[best])) best = c;
       out[static_cast<std::size_t>(ty) * w + tx] = static_cast<std::uint8_t>(best);
     }
   }

@@ -26,7 +26,7 @@ std::uint8_t background_of(const Framebuffer& fb);
 
 // The screen resampled to w x h colour indices. Shrinking keeps thin lines and text:
 // a target pixel takes the commonest colour of its footprint other than the screen's
-// background (its commonest colour), if there is one.
+// background (its commonest colour), if there is one, and curve pixels win over others.
 std::vector<std::uint8_t> fit(const Framebuffer& fb, int w, int h);
 
 // The VGA colour index as one of the 16 ANSI colours (0..7 normal, 8..15 bright).

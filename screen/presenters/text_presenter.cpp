@@ -25,6 +25,7 @@ using terminal::Colours;
 struct Cell {
   enum Kind : std::uint8_t { blank, dots, text, box };
   Kind kind = blank;
+  bool curve = false;  // dots of a curve
   char32_t ch = U' ';
   std::uint8_t fg = 15, bg = 0;
 };
@@ -233,6 +234,7 @@ void draw_picture(const Framebuffer& fb, const Layout& L, std::uint8_t backgroun
       cell.bg = background;
       cell.fg = static_cast<std::uint8_t>(std::max_element(n.begin(), n.end()) - n.begin());
       cell.kind = pattern ? Cell::dots : Cell::blank;
+      cell.curve = on_curve;
       cell.ch = pattern ? static_cast<char32_t>(0x2800 + pattern) : U' ';
     }
 }
@@ -268,9 +270,11 @@ class Placer {
       : cells_(cells), cols_(cols), rows_(rows), background_(background) {}
 
   // Whether the label fits with its first character at (r, c): inside the terminal, off
-  // the box and off other text with a blank cell between them, and (unless over_dots)
+  // the box and off other text with a blank cell between them, and over no dots, or
+  // over no curve's dots, or over any, as over allows.
   // off the picture's dots.
-  bool fits(const Label& l, int r, int c, bool upright, bool over_dots) const {
+  enum Over { no_dots, grid_dots, any_dots };
+  bool fits(const Label& l, int r, int c, bool upright, Over over) const {
     const int n = static_cast<int>(l.text.size());
     const int dr = upright ? 1 : 0, dc = upright ? 0 : 1;
     if (r < 0 || c < 0 || r + dr * (n - 1) >= rows_ || c + dc * (n - 1) >= cols_) return false;
@@ -279,7 +283,7 @@ class Placer {
       const int rr = r + dr * i, cc = c + dc * i;
       const Cell& cell = at(rr, cc);
       if (cell.kind == Cell::text || cell.kind == Cell::box) return false;
-      if (!over_dots && cell.kind == Cell::dots) return false;
+      if (cell.kind == Cell::dots && (over == no_dots || (over == grid_dots && cell.curve))) return false;
       if (upright && (is_text(rr, cc - 1) || is_text(rr, cc + 1))) return false;
     }
     return true;
@@ -305,7 +309,7 @@ class Placer {
       int cost, r, c;
       bool upright;
     };
-    // Its own place first, even over dots (a label the program put inside a panel).
+    // Its own place first, even over the grid (a label the program put inside a panel).
     std::vector<Try> tries{{-1, l.row, l.col, l.upright}};
     if (l.upright) {
       for (int dc = -2; dc <= 2; ++dc)
@@ -323,9 +327,9 @@ class Placer {
           tries.push_back({4 * std::abs(dr) + std::abs(dc), l.row + dr, l.col + dc, false});
     }
     std::stable_sort(tries.begin(), tries.end(), [](const Try& a, const Try& b) { return a.cost < b.cost; });
-    for (const bool over_dots : {false, true})
+    for (const Over over : {no_dots, grid_dots, any_dots})
       for (const Try& t : tries)
-        if (fits(l, t.r, t.c, t.upright, over_dots || t.cost < 0)) return put(l, t.r, t.c, t.upright);
+        if (fits(l, t.r, t.c, t.upright, t.cost < 0 ? std::max(over, grid_dots) : over)) return put(l, t.r, t.c, t.upright);
   }
 
   // The numbers of one axis, in order along it: every k-th of them, with the smallest k
@@ -346,24 +350,26 @@ class Placer {
         for (int j = i + k; ok && j < n; j += k) ok = !touch(group[static_cast<std::size_t>(i)], group[static_cast<std::size_t>(j)]);
       if (ok) break;
     }
-    // A coarse row may hold both the axis and its numbers: the chosen numbers move
-    // together one step away from the axis when that takes more of them off the dots.
-    // A number with no room at all counts worse than one over dots.
-    const auto badness = [&](int dr, int dc) {
+    // Numbers may cover grid, axis and tick dots (a coarse row may hold both the axis
+    // and its numbers) but should not cover a curve. The chosen numbers move together
+    // one step away from the axis when that row is clear of dots for all of them, or
+    // when it takes more of them off curves (a number with no room at all counts worse
+    // than one over a curve).
+    const auto cost = [&](int dr, int dc, Over over) {
       int count = 0;
       for (int i = 0; i < n; i += k) {
         const Label& l = group[static_cast<std::size_t>(i)];
-        if (!fits(l, l.row + dr, l.col + dc, false, false))
-          count += fits(l, l.row + dr, l.col + dc, false, true) ? 1 : 3;
+        if (!fits(l, l.row + dr, l.col + dc, false, over))
+          count += fits(l, l.row + dr, l.col + dc, false, any_dots) ? 1 : 3;
       }
       return count;
     };
-    const int here = badness(0, 0);
-    const bool step = here > 0 && badness(away[0], away[1]) < here;
+    const bool step = (cost(0, 0, no_dots) > 0 && cost(away[0], away[1], no_dots) == 0) ||
+                      cost(away[0], away[1], grid_dots) < cost(0, 0, grid_dots);
     for (int i = 0; i < n; i += k) {
       const Label& l = group[static_cast<std::size_t>(i)];
       const int r = l.row + (step ? away[0] : 0), c = l.col + (step ? away[1] : 0);
-      if (fits(l, r, c, false, true)) put(l, r, c, false);
+      if (fits(l, r, c, false, any_dots)) put(l, r, c, false);
     }
   }
 

@@ -201,6 +201,19 @@ TEST(TextRender, CurvesWinSharedCells) {
   }
 }
 
+// The sixel presenter's resampling lets curves win in the same way.
+TEST(TextRender, FitKeepsACurveOnAGridLine) {
+  Framebuffer fb;
+  fb.clear(1);
+  fb.line(0, 201, 639, 201, 15);
+  fb.line(0, 203, 639, 203, 15);
+  fb.set_role(PixelRole::curve);
+  fb.line(100, 202, 300, 202, 14);
+  const auto px = screen::presenters::fit(fb, 160, 120);  // 4 x 4 pixels each
+  EXPECT_EQ(px[50 * 160 + 50], 14);
+  EXPECT_EQ(px[50 * 160 + 120], 15);
+}
+
 // Numbers packed tighter than the terminal's cells are thinned to every k-th, never run
 // together; upright numbers never share a row.
 TEST(TextRender, AxisNumbersThinnedNotMerged) {
@@ -332,6 +345,20 @@ TEST(TextRender, ColoursAsTheTerminalHasThem) {
   EXPECT_EQ(screen::presenters::readable_background(14, 1), 1);
   EXPECT_EQ(screen::presenters::readable_background(15, 1), 1);
   EXPECT_EQ(screen::presenters::readable_background(1, 1), 15);
+}
+
+// Any size, however small or odd, writes only inside the terminal.
+TEST(TextRender, TinyAndOddSizesStayInside) {
+  Framebuffer fb;
+  screen_test::draw_scene(fb);
+  draw_box(fb, 5, 1, 20, 72);
+  for (const auto& size : {std::array<int, 2>{1, 1}, {2, 40}, {10, 3}, {79, 29}, {81, 31}, {300, 7}, {20, 200}}) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    const Term t(render_text(fb, size[0], size[1]), size[0], size[1]);
+    EXPECT_FALSE(t.wrote_outside);
+  }
+  EXPECT_EQ(render_text(fb, 0, 30), "");
+  EXPECT_EQ(render_text(fb, 80, -1), "");
 }
 
 TEST(TerminalColours, FromColortermAndTerminfo) {

@@ -15,6 +15,7 @@
 
 #include "screen/test_support.hpp"
 
+#if defined(QVDSP_TOUR1_EXE) && defined(QVDSP_TOUR2_EXE)
 namespace {
 
 bool have_tool(const std::string& name) {
@@ -216,7 +217,6 @@ void expect_passband(const Pane& p) {
   EXPECT_EQ(best, b - a + 1) << "columns " << a << ".." << b << "\n" << p.text;
 }
 
-#if defined(QVDSP_TOUR1_EXE) && defined(QVDSP_TOUR2_EXE)
 TEST(TextTours, BoxWholeTitlesReadablePassbandDrawn) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux not installed";
   const Screen screens[] = {
@@ -242,6 +242,6 @@ TEST(TextTours, BoxWholeTitlesReadablePassbandDrawn) {
       t.type("");
     }
 }
-#endif
 
 }  // namespace
+#endif
