@@ -99,17 +99,18 @@ def main():
         line += f"; C++ {c * 1e6:.3f} us, binding overhead {(t64 - c) * 1e6:.2f} us"
     print(line)
 
-    # Threads: qvpowr on separate 10^6-sample records, one thread against several.
-    records = [rng.standard_normal(10**6).astype(np.float32) for _ in range(4 * args.threads)]
+    # Threads: qvpowr on separate 10^6-sample records, one thread against several: as in
+    # the C++ anchor, one record per thread, each record's spectrum taken 8 times.
+    records = [rng.standard_normal(10**6).astype(np.float32) for _ in range(args.threads)] * 8
 
     def run(k):
         def go():
             with ThreadPoolExecutor(k) as pool:
                 list(pool.map(lambda r: qvdsp.qvpowr(r, 512, 4, 0.5), records))
-        return best(go, 1, repeat=5)
+        return best(go, 1, repeat=9)
 
     t1, tk = run(1), run(args.threads)
-    print(f"qvpowr on {len(records)} records: 1 thread {t1 * 1e3:.0f} ms, {args.threads} threads "
+    print(f"qvpowr, {len(records)} calls on {args.threads} records: 1 thread {t1 * 1e3:.0f} ms, {args.threads} threads "
           f"{tk * 1e3:.0f} ms: {t1 / tk:.1f}x the throughput")
     r1, r8 = cpp.get("qvpowr_1e6/real_time/threads:1:rate"), cpp.get("qvpowr_1e6/real_time/threads:8:rate")
     if r1 and r8:

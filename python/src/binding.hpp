@@ -8,11 +8,13 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <climits>
 #include <complex>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace qvpy {
@@ -34,6 +36,10 @@ extern PyObject* error_type;
 
 // The plain-words condition for an error code of a routine.
 std::string error_message(const char* routine, int code);
+
+// A docstring template with its %s places filled in order (the float and double twins
+// share one text).
+std::string fmt(const char* f, std::initializer_list<const char*> args);
 
 [[noreturn]] void type_error(const std::string& msg);
 [[noreturn]] void value_error(const std::string& msg);

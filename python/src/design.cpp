@@ -42,6 +42,7 @@ py::tuple digital_section(const char* name, py::handle c, py::handle d, F call) 
 
 template <class F>
 py::tuple prototype(const char* name, int L, F call) {
+    int_size(name, "c, d (L+1 coefficients)", static_cast<py::ssize_t>(L) + 1);
     Vec<float> c = zeros<float>(static_cast<py::ssize_t>(L) + 1), d = zeros<float>(static_cast<py::ssize_t>(L) + 1);
     float* pc = c.mutable_data();
     float* pd = d.mutable_data();
@@ -66,7 +67,8 @@ Errors:
 
 void bind_design(py::module_& m) {
     using namespace pybind11::literals;
-    m.def("qvperm", [](int n, int k) { return qvperm(n, k); }, "n"_a, "k"_a, R"(qvperm(n, k)
+    m.def("qvperm", [](int n, int k) { return qvperm(n, k); }, "n"_a, "k"_a,
+          py::call_guard<py::gil_scoped_release>(), R"(qvperm(n, k)
 
 Falling factorial n!/(n-k)! = n*(n-1)*...*(n-k+1), a product of floats from n down.
 

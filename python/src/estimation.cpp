@@ -61,20 +61,6 @@ Example:
     >>> qvdsp.%s([1, 2, 0, 0], M=1)      # [5, 2, 0, 2]
 )";
 
-std::string fmt(const char* f, std::initializer_list<const char*> args) {
-    std::string out;
-    auto it = args.begin();
-    for (const char* p = f; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's' && it != args.end()) {
-            out += *it++;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 void bind_estimation(py::module_& m) {

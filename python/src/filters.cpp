@@ -35,6 +35,7 @@ a record filtered in pieces gives the output of one call on the whole record.)";
 void bind_filters(py::module_& m) {
     using namespace pybind11::literals;
     m.def("qvfird", [](int L, int iband, float f1, float f2, int iwindo) {
+        int_size("qvfird", "b (L+1 taps)", static_cast<py::ssize_t>(L) + 1);
         Vec<float> b = zeros<float>(static_cast<py::ssize_t>(L) + 1);
         float* p = b.mutable_data();
         int ierror = 0;
@@ -65,6 +66,7 @@ Example:
 )");
 
     m.def("qvfirl", [](int L, float fcn, int iwindo) {
+        int_size("qvfirl", "b (L+1 taps)", static_cast<py::ssize_t>(L) + 1);
         Vec<float> b = zeros<float>(static_cast<py::ssize_t>(L) + 1);
         float* p = b.mutable_data();
         int ierror = 0;
@@ -91,6 +93,7 @@ Example:
 )");
 
     m.def("qvhilb", [](int L) {
+        int_size("qvhilb", "b (L+1 taps)", static_cast<py::ssize_t>(L) + 1);
         Vec<float> b = zeros<float>(static_cast<py::ssize_t>(L) + 1);
         float* p = b.mutable_data();
         {
@@ -275,6 +278,7 @@ Example:
         Vec<float> vx = in_vec<float>("qvresp", "x", x);
         Vec<float> vb = in_vec<float>("qvresp", "b", b);
         Vec<float> va = in_vec<float>("qvresp", "a", a);
+        int_size("qvresp", "y (N+1 outputs)", static_cast<py::ssize_t>(N) + 1);
         Vec<float> y = zeros<float>(static_cast<py::ssize_t>(N) + 1);
         int Lx = static_cast<int>(vx.size()) - 1, nb = static_cast<int>(vb.size()) - 1,
             na = static_cast<int>(va.size());

@@ -139,6 +139,20 @@ void raise_error(const char* routine, int code,
     throw py::error_already_set();
 }
 
+std::string fmt(const char* f, std::initializer_list<const char*> args) {
+    std::string out;
+    auto it = args.begin();
+    for (const char* p = f; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's' && it != args.end()) {
+            out += *it++;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
 void type_error(const std::string& msg) { throw py::type_error(msg); }
 void value_error(const std::string& msg) { throw py::value_error(msg); }
 
@@ -168,9 +182,10 @@ py::array as_numeric(const char* routine, const char* name, py::handle obj, cons
 void check_int32_range(const char* routine, const char* name, const py::array& src) {
     if (py::isinstance<py::array_t<int>>(src) || src.size() == 0) return;
     if (src.dtype().itemsize() < 4 || (src.dtype().kind() == 'i' && src.dtype().itemsize() == 4)) return;
+    // Compared as Python integers, which hold every uint64 and int64 value.
     py::module_ np = py::module_::import("numpy");
-    py::object lo = np.attr("min")(src), hi = np.attr("max")(src);
-    if (py::int_(lo).cast<long long>() < INT_MIN || py::int_(hi).cast<long long>() > INT_MAX)
+    py::int_ lo(np.attr("min")(src).attr("item")()), hi(np.attr("max")(src).attr("item")());
+    if (lo < py::int_(INT_MIN) || hi > py::int_(INT_MAX))
         value_error(std::string(routine) + ": " + name + " has values outside the int32 range");
 }
 
@@ -223,6 +238,10 @@ or contiguity raises TypeError or ValueError before the routine runs.
 
 The GIL is released while a routine runs, so threads run routines in parallel.)";
     m.attr("__version__") = QVDSP_VERSION;
+    // Each docstring starts with the call in Python terms; pybind11's own C++-typed
+    // signature line would repeat it.
+    py::options options;
+    options.disable_function_signatures();
 
     error_type = PyErr_NewExceptionWithDoc(
         "qvdsp.Error",

@@ -77,6 +77,7 @@ constexpr const char* kWindows =
 void bind_spectra(py::module_& m) {
     using namespace pybind11::literals;
     m.def("qvwndo", [](int iwindo, int N, int k) { return qvwndo(iwindo, N, k); }, "iwindo"_a, "N"_a, "k"_a,
+          py::call_guard<py::gil_scoped_release>(),
           (std::string(R"(qvwndo(iwindo, N, k)
 
 Weight w(k) of a data window of length N.

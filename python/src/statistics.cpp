@@ -2,6 +2,8 @@
 // functions and decimation.
 #include <qvdsp/qv.hpp>
 
+#include <pybind11/stl.h>
+
 #include "binding.hpp"
 
 namespace qvpy {
@@ -90,20 +92,6 @@ Example:
     >>> qvdsp.%s([1, 2, 3, 4])      # 1.6667
 )";
 
-std::string fmt(const char* f, std::initializer_list<const char*> args) {
-    std::string out;
-    auto it = args.begin();
-    for (const char* p = f; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's' && it != args.end()) {
-            out += *it++;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 void bind_statistics(py::module_& m) {
@@ -184,8 +172,8 @@ Example:
 
     m.def("qvrand", [](int iseed) {
         float r = qvrand(iseed);
-        return py::make_tuple(r, iseed);
-    }, "iseed"_a, R"(qvrand(iseed)
+        return std::make_pair(r, iseed);
+    }, "iseed"_a, py::call_guard<py::gil_scoped_release>(), R"(qvrand(iseed)
 
 Uniform pseudo-random number; the caller owns the seed.
 
@@ -410,7 +398,7 @@ Example:
     >>> x = numpy.array([1, 2, 3]); qvdsp.qvxexp(x, 2 * x * numpy.exp(-0.5 * x))   # (-0.5, 2.0)
 )");
 
-    m.def("qverf", [](float x) { return qverf(x); }, "x"_a, R"(qverf(x)
+    m.def("qverf", [](float x) { return qverf(x); }, "x"_a, py::call_guard<py::gil_scoped_release>(), R"(qverf(x)
 
 Error function by its Maclaurin series in double, the argument clamped to [-4, 4]:
 within 1 float ulp for |x| >= 0.25, up to 1.2e-6 relative below.
@@ -425,7 +413,8 @@ Example:
     >>> qvdsp.qverf(1.0)      # 0.8427008
 )");
 
-    m.def("qvwlsh", [](int m_, int i, int j) { return qvwlsh(m_, i, j); }, "m"_a, "i"_a, "j"_a, R"(qvwlsh(m, i, j)
+    m.def("qvwlsh", [](int m_, int i, int j) { return qvwlsh(m_, i, j); }, "m"_a, "i"_a, "j"_a,
+          py::call_guard<py::gil_scoped_release>(), R"(qvwlsh(m, i, j)
 
 Sequency-ordered Walsh function wal(i, j) on 2^m points.
 

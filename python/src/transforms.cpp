@@ -120,20 +120,6 @@ Example:
     >>> qvdsp.%s(qvdsp.%s([1, 2, 3, 4])) / 4      # [1, 2, 3, 4]
 )";
 
-std::string fmt(const char* f, std::initializer_list<const char*> args) {
-    std::string out;
-    auto it = args.begin();
-    for (const char* p = f; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's' && it != args.end()) {
-            out += *it++;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 void bind_transforms(py::module_& m) {

@@ -103,6 +103,8 @@ BAD_ARGUMENTS = [
     (lambda: qvdsp.qvfft(np.ones(8), out=np.empty(4, np.complex64)), ValueError, "out must have 8 elements"),
     (lambda: qvdsp.qvfilt([1], [], [1, 2], px=[0, 0]), ValueError, "px must have 1 elements, got 2"),
     (lambda: qvdsp.qvcflt(np.ones((3, 2)), np.ones((2, 3)), [1.0]), ValueError, "a must have shape (2, 2)"),
+    (lambda: qvdsp.qvfird(2**31 - 1, 1, 0.1, 0.0, 4), ValueError, "more than the routine's sizes can count"),
+    (lambda: qvdsp.qvbesl(3, 1.0, 2**31 - 1), ValueError, "more than the routine's sizes can count"),
 ]
 
 

@@ -1,6 +1,7 @@
 # The GIL is released around every routine: threads on separate records give exactly the
 # results of one thread, and they do overlap in time.
 import threading
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
@@ -26,19 +27,25 @@ def test_threads_give_the_results_of_one_thread(rng):
             np.testing.assert_array_equal(u, v)
 
 
-def test_routines_run_while_another_thread_holds_the_interpreter():
-    # While one thread is inside a long qvpowr call, the main thread keeps running Python.
+def test_python_runs_while_a_routine_runs():
+    # Time stamps taken by the main thread while another thread is inside one long qvpowr
+    # call: with the GIL held by the call there would be a gap as long as the call.
     x = np.random.default_rng(3).standard_normal(2**21).astype(np.float32)
     done = threading.Event()
-    ticks = 0
+    span = []
 
     def run():
+        t0 = time.perf_counter()
         qvdsp.qvpowr(x, 4, 1, 0.9)
+        span.extend([t0, time.perf_counter()])
         done.set()
 
+    stamps = []
     t = threading.Thread(target=run)
     t.start()
     while not done.is_set():
-        ticks += 1
+        stamps.append(time.perf_counter())
     t.join()
-    assert ticks > 1000
+    t0, t1 = span
+    points = np.array([t0] + [s for s in stamps if t0 < s < t1] + [t1])
+    assert np.diff(points).max() < 0.5 * (t1 - t0)

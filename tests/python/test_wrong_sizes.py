@@ -119,6 +119,7 @@ WRONG = [
     ("qvivar", lambda: qvdsp.qvivar(np.array([2**33, 1]))),
     ("qvlmts", lambda: qvdsp.qvlmts(two_d)),
     ("qvilmt", lambda: qvdsp.qvilmt(f32(3))),
+    ("qvivar", lambda: qvdsp.qvivar(np.array([2**64 - 1], np.uint64))),
     ("qvrftm", lambda: qvdsp.qvrftm(1, two_d)),
     ("qvrftm", lambda: qvdsp.qvrftm(1, [])),
     ("qvorth", lambda: qvdsp.qvorth(f32(3), 5)),
