@@ -19,7 +19,15 @@ void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& s
   for (int k = 0; k < N; ++k) {
     px[0] = x[k];
     x[k] = 0.0f;
-    for (int i = 0; i <= L; ++i) x[k] += b[i] * px[i];
+    // The largest weight and input magnitudes ride along: they show most steps to be far
+    // from the float range without a second pass over the weights.
+    float bmax = 0.0f, pmax = 0.0f;
+    for (int i = 0; i <= L; ++i) {
+      x[k] += b[i] * px[i];
+      const float bi = std::fabs(b[i]), pi = std::fabs(px[i]);
+      bmax = bi > bmax ? bi : bmax;
+      pmax = pi > pmax ? pi : pmax;
+    }
     const float y = x[k];
     // Products that overflow with opposite signs sum to NaN: that output is out of range too.
     if (!(std::fabs(y) <= 1.0e10f)) return;
@@ -42,7 +50,10 @@ void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& s
     // them into infinities and NaN.
     const float ge = g * e;
     bool finite = std::isfinite(ge);
-    for (int i = 0; finite && i <= L; ++i) finite = std::isfinite(b[i] + ge * px[i]);
+    // |b(i) + ge*px(i)| <= bmax + |ge|*pmax: only near the float maximum is each sum
+    // tested. (A NaN weight or input would have made y NaN, which stopped above.)
+    const bool safe = finite && bmax <= 0.25f * FLT_MAX && std::fabs(ge) * pmax <= 0.25f * FLT_MAX;
+    for (int i = 0; !safe && finite && i <= L; ++i) finite = std::isfinite(b[i] + ge * px[i]);
     if (finite) {
       for (int i = 0; i <= L; ++i) b[i] = b[i] + ge * px[i];
     }

@@ -21,7 +21,22 @@ void qvorth(const float* x, int N, int L, float* c, float* A, int& ierror) noexc
     for (long long j = 1; j <= i; ++j)
       if (!(std::fabs(A[i + ld * j]) >= FLT_MIN && std::fabs(A[i + ld * j]) <= FLT_MAX)) return;
 
+  // g(i, j)/g(i, j-1) = -(i-j+1)(i+j) / (j^2 (N-j)), in double.
+  auto ratio = [N](long long i, long long j) {
+    const double num = static_cast<double>(i - j + 1) * static_cast<double>(i + j);
+    const double den = static_cast<double>(j) * static_cast<double>(j) *
+                       (static_cast<double>(N) - static_cast<double>(j));
+    return -(num / den);
+  };
+  // The ratios of one degree are formed once, not for every k, in a buffer for degrees
+  // up to 64. No higher degree gets here: g(i, i) = C(2i, i)/(N-1)^(i) with N > i is at
+  // most C(2i, i)/i!, below the normal floats from degree 53 on, and was refused above.
+  constexpr long long kMaxDegree = 64;
+  if (L > kMaxDegree) return;
+  double q[kMaxDegree + 1];
+
   for (long long i = 0; i <= L; ++i) {
+    for (long long j = 1; j <= i; ++j) q[j] = ratio(i, j);
     float sxg = 0.0f;
     float sgg = 0.0f;
     for (int k = 0; k < N; ++k) {
@@ -33,10 +48,7 @@ void qvorth(const float* x, int N, int L, float* c, float* A, int& ierror) noexc
       double g = 1.0;
       double t = 1.0;
       for (long long j = 1; j <= i && j <= k; ++j) {
-        const double num = static_cast<double>(i - j + 1) * static_cast<double>(i + j);
-        const double den = static_cast<double>(j) * static_cast<double>(j) *
-                           (static_cast<double>(N) - static_cast<double>(j));
-        t = -t * (num / den) * static_cast<double>(k - j + 1);
+        t = t * q[j] * static_cast<double>(k - j + 1);
         g += t;
       }
       const float gk = static_cast<float>(g);

@@ -85,8 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool end = m == plot::kEndOfInput;
     const bool bad = m.rfind("Invalid answer \"", 0) == 0;
     fuzz::check(end || bad, "GETOPT", "stopped with an unexpected line");
+    // The echoed answer is printable ASCII only, at most 60 characters.
     for (unsigned char c : m)
-      fuzz::check(c >= 0x20 && c != 0x7f, "GETOPT", "control character in the stop line");
+      fuzz::check(c >= 0x20 && c < 0x7f, "GETOPT", "byte outside printable ASCII in the stop line");
+    if (bad) {
+      const std::size_t close = m.rfind("\": expected");
+      fuzz::check(close != std::string::npos && close - 16 <= 60, "GETOPT", "echoed answer longer than 60");
+    }
   }
   // Each answer line costs one page and prompt at most: the output is bounded.
   fuzz::check(output.str().size() <= (script.size() + 1) * 120 + 200, "GETOPT", "output grows without input");

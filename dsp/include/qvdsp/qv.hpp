@@ -179,8 +179,8 @@ void qvdcro(const double* x, const double* y, std::complex<double>* S, std::comp
 // ==== Filter analysis and IIR design ==============================================
 
 // qvperm(n, k): n!/(n-k)! = n*(n-1)*...*(n-k+1), formed as a product of floats from n
-// downwards. 1 when k = 0 (so qvperm(n, n) = n!); 0 when n < 0, k < 0 or k > n.
-// No error code.
+// downwards. 1 when k = 0 (so qvperm(n, n) = n!); 0 when n < 0, k < 0 or k > n;
+// +infinity once the product overflows (the multiplication stops there). No error code.
 float qvperm(int n, int k) noexcept;
 
 // qvgain: frequency response of the direct-form filter
