@@ -20,6 +20,10 @@ constexpr float kFilterLimit = 1.0e10f;  // an output beyond this magnitude stop
 constexpr int kFilterBlock = 1024;       // outputs formed per block (a stack buffer of floats)
 constexpr int kFilterWindow = 3072;      // qvfilt's stack window: past and block inputs
 
+// An output stops the filter when its magnitude is beyond the limit or it is not a number
+// (products that overflow with opposite signs sum to NaN, which no comparison finds large).
+inline bool beyond_limit(float v) noexcept { return !(std::fabs(v) <= kFilterLimit); }
+
 using fv4 = simd::v4f;
 #if defined(QV_SIMD_WIDE)
 using fv8 = simd::v8f;
@@ -167,11 +171,11 @@ inline int first_over_limit(const float* out, int n) noexcept {
   int i = 0;
   for (; i + C <= n; i += C) {
     bool any = false;
-    for (int l = 0; l < C; ++l) any |= std::fabs(out[i + l]) > kFilterLimit;
+    for (int l = 0; l < C; ++l) any |= beyond_limit(out[i + l]);
     if (any) break;
   }
   for (; i < n; ++i)
-    if (std::fabs(out[i]) > kFilterLimit) return i;
+    if (beyond_limit(out[i])) return i;
   return -1;
 }
 

@@ -72,7 +72,7 @@ inline int section_in_place(const float* bs, const float* as, float* x, int N, f
   for (int k = 0; k < N; ++k) {
     const float u = x[k];
     const float v = r.output(u);
-    if (std::fabs(v) > kFilterLimit) {
+    if (beyond_limit(v)) {
       pxs[0] = u;
       x[k] = v;
       r.store(pxs, pys);
@@ -98,7 +98,7 @@ inline int section_add(const float* bs, const float* as, const float* x, float* 
   for (int k = 0; k < N; ++k) {
     const float u = x[k];
     const float v = r.output(u);
-    if (std::fabs(v) > kFilterLimit) {
+    if (beyond_limit(v)) {
       pxs[0] = u;
       r.store(pxs, pys);
       return k;
@@ -154,7 +154,7 @@ inline bool parallel_group(const float* b, const float* a, const float* x, float
     #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
       const float v = r[g].output(u);
-      over |= std::fabs(v) > kFilterLimit;
+      over |= beyond_limit(v);
       r[g].advance(u, v);
       s = s + v;
     }

@@ -11,6 +11,10 @@ namespace {
 
 constexpr float kLimit = 1.0e10f;  // an output beyond this magnitude stops the filter
 
+// An output stops the filter when its magnitude is beyond the limit or it is not a number
+// (products that overflow with opposite signs sum to NaN, which no comparison finds large).
+bool beyond_limit(float v) noexcept { return !(std::fabs(v) <= kLimit); }
+
 // Section (bs, as) of order Ls over in(0..N-1), sample by sample: px(0) = in(k), the
 // output v = b(0)*in(k) + sum over j of (b(j)px(j) - a(j)py(j)), each step a 32-bit real,
 // then the state advanced and out(k, v) called. Returns the index of the first output
@@ -23,7 +27,7 @@ int section_pass(const float* bs, const float* as, int Ls, const float* in, int 
     pxs[0] = in[k];
     v = bs[0] * in[k];
     for (int j = 1; j <= Ls; ++j) v = v + (bs[j] * pxs[j] - as[j - 1] * pys[j - 1]);
-    if (std::fabs(v) > kLimit) return k;
+    if (beyond_limit(v)) return k;
     if (Ls >= 1) {
       for (int j = Ls; j >= 2; --j) {
         pxs[j] = pxs[j - 1];
@@ -47,7 +51,7 @@ void qvfilt(const float* b, const float* a, int nb, int na, float* x, int N, flo
     x[k] = 0.0f;
     for (int j = 0; j <= nb; ++j) x[k] = x[k] + b[j] * px[j];
     for (int j = 1; j <= na; ++j) x[k] = x[k] - a[j - 1] * py[j - 1];
-    if (std::fabs(x[k]) > kLimit) return;
+    if (beyond_limit(x[k])) return;
     for (int j = nb; j >= 1; --j) px[j] = px[j - 1];
     for (int j = na; j >= 2; --j) py[j - 1] = py[j - 2];
     if (na >= 1) py[0] = x[k];
@@ -63,7 +67,7 @@ void qvfltr(const float* b, const float* a, int nb, int na, const float* x, int 
     if (nb >= 0) s = s + b[0] * x[k];
     for (int j = 1; j <= nb; ++j) s = s + b[j] * px[j];
     for (int j = 1; j <= na; ++j) s = s - a[j - 1] * py[j - 1];
-    if (std::fabs(s) > kLimit) return;
+    if (beyond_limit(s)) return;
     if (nb >= 0) px[0] = x[k];
     for (int j = nb; j >= 1; --j) px[j] = px[j - 1];
     for (int j = na; j >= 2; --j) py[j - 1] = py[j - 2];
@@ -124,7 +128,7 @@ void qvlatf(const float* k, const float* c, int L, float* x, int N, float* bs,
     float y = 0.0f;
     for (int j = 0; j <= L; ++j) y = y + c[j] * bs[j];
     x[n] = y;
-    if (std::fabs(y) > kLimit) return;
+    if (beyond_limit(y)) return;
   }
   ierror = 0;
 }

@@ -629,4 +629,62 @@ TEST(Qvresp, DegenerateArguments) {
   EXPECT_THAT(y, ::testing::Each(0.0f));
 }
 
+// Finite coefficients, inputs and state whose products overflow with opposite signs sum to
+// NaN, which |y| > 1e10 alone would let through as a success: every filter stops there with
+// its overflow code, at the first sample.
+TEST(FilterStop, NotANumberFromFiniteArgumentsStopsEveryFilter) {
+  const float big = std::numeric_limits<float>::max();
+  const float b[2] = {big, big}, a[1] = {0.0f};
+  const float input[1] = {2.0f};
+  struct Case {
+    const char* name;
+    int (*run)(const float* b, const float* a, const float* input, float& out);
+    int code;
+  };
+  const Case cases[] = {
+      {"qvfilt", [](const float* b, const float* a, const float* input, float& out) {
+         float x[1] = {input[0]}, px[2] = {0.0f, -2.0f}, py[1] = {0.0f};
+         int ierror = -1;
+         qvfilt(b, a, 1, 1, x, 1, px, py, ierror);
+         out = x[0];
+         return ierror;
+       }, 1},
+      {"qvfltr", [](const float* b, const float* a, const float* input, float& out) {
+         float y[1] = {0.0f}, px[2] = {0.0f, -2.0f}, py[1] = {0.0f};
+         int ierror = -1;
+         qvfltr(b, a, 1, 1, input, 1, y, px, py, ierror);
+         out = std::numeric_limits<float>::quiet_NaN();  // y(k) is not written on the stop
+         return ierror;
+       }, 1},
+      {"qvcflt", [](const float* b, const float* a, const float* input, float& out) {
+         float x[1] = {input[0]}, px[2] = {0.0f, -2.0f}, py[1] = {0.0f};
+         int ierror = -1;
+         qvcflt(b, a, 1, 1, x, 1, px, py, ierror);
+         out = x[0];
+         return ierror;
+       }, 1},
+      {"qvpflt", [](const float* b, const float* a, const float* input, float& out) {
+         float y[1] = {0.0f}, px[2] = {0.0f, -2.0f}, py[1] = {0.0f};
+         int ierror = -1;
+         qvpflt(b, a, 1, 1, input, 1, y, px, py, ierror);
+         out = std::numeric_limits<float>::quiet_NaN();  // y(n) is not added on the stop
+         return ierror;
+       }, 1},
+      {"qvlatf", [](const float* c, const float*, const float* input, float& out) {
+         const float k[1] = {0.0f};
+         float x[1] = {input[0]}, bs[2] = {-2.0f, 0.0f};  // ladder sum: big*2 + big*(-2)
+         int ierror = -1;
+         qvlatf(k, c, 1, x, 1, bs, ierror);
+         out = x[0];
+         return ierror;
+       }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float out = 0.0f;
+    EXPECT_EQ(c.run(b, a, input, out), c.code);
+    EXPECT_TRUE(std::isnan(out));
+  }
+}
+
 }  // namespace

@@ -15,19 +15,11 @@ using fuzz::Values;
 
 bool finite_args(Values m) { return m != Values::kAny; }
 
-// Open, reported: the filters' stop at |y| > 1e10 lets a NaN output through as success.
-// Finite coefficients near the float maximum give inf - inf in a sum of products
-// (qvcflt, Ls = 4: outputs NaN from the second sample), and a lattice whose backward
-// errors overflow gives c(j)*inf = NaN for c = 0 (qvlatf, k(1) = 125). Until the stop
-// also catches NaN, a success only has to keep every output within the limit.
-constexpr bool kNaNStopOpen = true;
-
-// limit: the largest output a success can give, 1e10 (the parallel bank: one 1e10 per
+// Every output of a success is finite and at most limit: 1e10 (the parallel bank: one 1e10 per
 // section in the sum).
 bool outputs_ok(const Guarded<float>& y, double limit = 1.0e10) {
-  if (!kNaNStopOpen) return y.finite();
   for (std::size_t i = 0; i < y.size(); ++i)
-    if (std::fabs(y[i]) > limit) return false;
+    if (!(std::fabs(y[i]) <= limit)) return false;
   return true;
 }
 

@@ -291,7 +291,7 @@ void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept;
 // uses column-stored b(0..Ls, 1..Ns) and a(1..Ls, 1..Ns). State arrays px (past inputs)
 // and py (past outputs, pointer to py(1)) are owned and zeroed by the caller and passed
 // unchanged from call to call to continue a stream. The filtering routines stop with an
-// error when an output sample exceeds 1e10 in magnitude (exactly 1e10 passes).
+// error when an output sample exceeds 1e10 in magnitude or is not a number (exactly 1e10 passes).
 
 // qvfird: window-method linear-phase FIR design, b(k) = b(L-k).
 //   L       in   order, L >= 1; b gets L+1 taps
