@@ -24,7 +24,7 @@ struct Message {
 constexpr const char* kWindow = "iwindo is not a window code 1..6";
 constexpr const char* kShort = "the record is shorter than one segment (Lx+1 < 2M)";
 constexpr const char* kSegM = "M is not a power of two, or is below 4";
-constexpr const char* kBig = "an output sample exceeded 1e10 in magnitude";
+constexpr const char* kBig = "an output sample exceeded 1e10 in magnitude or was not a number";
 constexpr const char* kPow2 = "the record length n is not a power of two of at least 4";
 constexpr const char* kBilnZero = "all coefficients of the analog section are zero";
 constexpr const char* kBilnSum =
@@ -115,7 +115,7 @@ std::string error_message(const char* routine, int code) {
     // The cascade and parallel banks report the failing section; the IIR design reports a
     // prototype's own code e as 10*ifilt + e.
     if (std::strcmp(routine, "qvcflt") == 0 || std::strcmp(routine, "qvpflt") == 0)
-        return "an output of section " + std::to_string(code) + " exceeded 1e10 in magnitude";
+        return "an output of section " + std::to_string(code) + " exceeded 1e10 in magnitude or was not a number";
     if (std::strcmp(routine, "qviird") == 0 && code > 10)
         return "the analog prototype failed with its code " + std::to_string(code % 10);
     return "error code " + std::to_string(code);
