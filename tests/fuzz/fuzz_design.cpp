@@ -211,15 +211,6 @@ void hilb(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
-  switch (in.byte() % 7) {
-    case 0: perm(in); break;
-    case 1: gain(in); break;
-    case 2: prototype(in); break;
-    case 3: xfrm_biln(in); break;
-    case 4: iird(in); break;
-    case 5: fir(in); break;
-    default: hilb(in); break;
-  }
-  return 0;
+  static void (*const checks[])(Input&) = {perm, gain, prototype, xfrm_biln, iird, fir, hilb};
+  return fuzz::run_one(data, size, checks);
 }

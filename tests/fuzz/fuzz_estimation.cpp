@@ -241,15 +241,6 @@ void special(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
-  switch (in.byte() % 7) {
-    case 0: interp(in); break;
-    case 1: decimate(in); break;
-    case 2: line_fits(in); break;
-    case 3: orth(in); break;
-    case 4: normal_solve(in); break;
-    case 5: statistics(in); break;
-    default: special(in); break;
-  }
-  return 0;
+  static void (*const checks[])(Input&) = {interp, decimate, line_fits, orth, normal_solve, statistics, special};
+  return fuzz::run_one(data, size, checks);
 }

@@ -140,13 +140,6 @@ void nlms(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
-  switch (in.byte() % 5) {
-    case 0: direct(in); break;
-    case 1: sections(in); break;
-    case 2: response(in); break;
-    case 3: lattice(in); break;
-    default: nlms(in); break;
-  }
-  return 0;
+  static void (*const checks[])(Input&) = {direct, sections, response, lattice, nlms};
+  return fuzz::run_one(data, size, checks);
 }

@@ -223,14 +223,6 @@ void correlation(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
-  switch (in.byte() % 6) {
-    case 0: fft(in); break;
-    case 1: dft(in); break;
-    case 2: chirp(in); break;
-    case 3: windows(in); break;
-    case 4: spectra(in); break;
-    default: correlation(in); break;
-  }
-  return 0;
+  static void (*const checks[])(Input&) = {fft, dft, chirp, windows, spectra, correlation};
+  return fuzz::run_one(data, size, checks);
 }

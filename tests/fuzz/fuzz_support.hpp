@@ -202,4 +202,12 @@ inline long long extent(long long last) {
   return last + 1 > kMaxExtent ? -1 : last + 1;
 }
 
+// One input of a family's target runs one of its routines' checks, the first byte choosing.
+template <std::size_t N>
+int run_one(const std::uint8_t* data, std::size_t size, void (*const (&checks)[N])(Input&)) {
+  Input in(data, size);
+  checks[in.byte() % N](in);
+  return 0;
+}
+
 }  // namespace fuzz
