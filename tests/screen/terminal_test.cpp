@@ -387,12 +387,8 @@ std::vector<std::u32string> screen_of(const std::string& ansi, int cols, int row
       i = j + 1;
       continue;
     }
-    char32_t ch = b;
     int len = 1;
-    if (b >= 0xF0) ch = b & 0x07, len = 4;
-    else if (b >= 0xE0) ch = b & 0x0F, len = 3;
-    else if (b >= 0xC0) ch = b & 0x1F, len = 2;
-    for (int k = 1; k < len; ++k) ch = (ch << 6) | (static_cast<unsigned char>(ansi[i + k]) & 0x3F);
+    const char32_t ch = screen_test::utf8_at(ansi, i, len);
     i += static_cast<std::size_t>(len);
     if (r >= 0 && r < rows && c >= 0 && c < cols) grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = ch;
     ++c;

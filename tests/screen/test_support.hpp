@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/framebuffer.hpp"
@@ -112,6 +113,20 @@ inline void draw_scene(screen::Framebuffer& fb) {
   fb.line(0, screen::kHeight - 1, screen::kWidth - 1, screen::kHeight - 1, 13);
   fb.line(0, 0, 0, screen::kHeight - 1, 13);
   fb.line(screen::kWidth - 1, 0, screen::kWidth - 1, screen::kHeight - 1, 13);
+}
+
+// The UTF-8 character that starts at s[i], its length in bytes in len (a sequence cut short
+// by the end of s is decoded from the bytes there are).
+inline char32_t utf8_at(std::string_view s, std::size_t i, int& len) {
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  char32_t ch = b;
+  len = 1;
+  if (b >= 0xF0) ch = b & 0x07, len = 4;
+  else if (b >= 0xE0) ch = b & 0x0F, len = 3;
+  else if (b >= 0xC0) ch = b & 0x1F, len = 2;
+  for (int k = 1; k < len && i + k < s.size(); ++k)
+    ch = (ch << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return ch;
 }
 
 }  // namespace screen_test

@@ -64,12 +64,8 @@ struct Term {
         i = j + 1;
         continue;
       }
-      char32_t ch = b;
       int len = 1;
-      if (b >= 0xF0) ch = b & 0x07, len = 4;
-      else if (b >= 0xE0) ch = b & 0x0F, len = 3;
-      else if (b >= 0xC0) ch = b & 0x1F, len = 2;
-      for (int k = 1; k < len; ++k) ch = (ch << 6) | (static_cast<unsigned char>(ansi[i + k]) & 0x3F);
+      const char32_t ch = screen_test::utf8_at(ansi, i, len);
       i += static_cast<std::size_t>(len);
       if (y >= 0 && y < rows && x >= 0 && x < cols) cells[y][x] = {ch, fg, bg, true};
       else wrote_outside = true;

@@ -94,12 +94,8 @@ Pane parse_pane(const std::string& raw) {
       i = j + 1;
       continue;
     }
-    char32_t ch = b;
     int len = 1;
-    if (b >= 0xF0) ch = b & 0x07, len = 4;
-    else if (b >= 0xE0) ch = b & 0x0F, len = 3;
-    else if (b >= 0xC0) ch = b & 0x1F, len = 2;
-    for (int k = 1; k < len && i + k < raw.size(); ++k) ch = (ch << 6) | (static_cast<unsigned char>(raw[i + k]) & 0x3F);
+    const char32_t ch = screen_test::utf8_at(raw, i, len);
     p.text.append(raw, i, static_cast<std::size_t>(len));
     i += static_cast<std::size_t>(len);
     p.rows.back().push_back({ch, fg});
