@@ -26,13 +26,20 @@ using cdouble = std::complex<double>;
 template <class T> using Vec = py::array_t<T, py::array::c_style>;
 template <class T> using Mat = py::array_t<T, py::array::f_style>;
 
-// The module's exception type, qvdsp.Error (set when the module is initialised).
+// The module's exception type, qvdsp.Error, and its early-stop warning, qvdsp.EarlyStop
+// (set when the module is initialised).
 extern PyObject* error_type;
+extern PyObject* early_stop_type;
 
 // Raises qvdsp.Error for routine's error code, with the routine's outputs on that failure
 // as attributes (and in the dict .outputs).
 [[noreturn]] void raise_error(const char* routine, int code,
                               std::initializer_list<std::pair<const char*, py::object>> outputs = {});
+
+// Warns qvdsp.EarlyStop for a code that means the routine stopped early with a usable
+// result (the outputs are attached as on an error); raises it when warnings are errors.
+void warn_early_stop(const char* routine, int code,
+                     std::initializer_list<std::pair<const char*, py::object>> outputs = {});
 
 // The plain-words condition for an error code of a routine.
 std::string error_message(const char* routine, int code);
@@ -56,6 +63,12 @@ template <> struct Elem<int> { static constexpr const char* name = "int32"; stat
 // Checks that an array's element count fits the routine's int sizes.
 int int_size(const char* routine, const char* name, py::ssize_t n);
 
+// An int argument taken as a Python object (an optional size): an integer in the int32 range.
+int int_arg(const char* routine, const char* name, py::handle obj);
+
+// Refuses a masked array, whose mask the routines would silently ignore.
+void refuse_masked(const char* routine, const char* name, py::handle obj);
+
 // Turns an array-like into a numpy array without copying when it is one (else as
 // numpy.asarray does), refusing objects that are not numbers and conversions that would
 // lose the kind of value (complex to real, real to integer).
@@ -73,10 +86,11 @@ Vec<T> in_vec(const char* routine, const char* name, py::handle obj) {
     if (a.ndim() != 1)
         value_error(std::string(routine) + ": " + name + " must be 1-D, got " + std::to_string(a.ndim()) +
                     " dimensions");
+    // The size is checked before the conversion, which may allocate a larger copy.
+    int_size(routine, name, a.size());
     if constexpr (std::is_same_v<T, int>) check_int32_range(routine, name, a);
     auto v = py::array_t<T, py::array::c_style | py::array::forcecast>::ensure(a);
     if (!v) type_error(std::string(routine) + ": " + name + " does not convert to " + Elem<T>::name);
-    int_size(routine, name, v.size());
     return py::reinterpret_borrow<Vec<T>>(v);
 }
 
@@ -97,9 +111,9 @@ Mat<T> in_mat(const char* routine, const char* name, py::handle obj) {
     if (a.ndim() != 2)
         value_error(std::string(routine) + ": " + name + " must be 2-D (rows, sections or columns), got " +
                     std::to_string(a.ndim()) + " dimensions");
+    int_size(routine, name, a.size());
     auto m = py::array_t<T, py::array::f_style | py::array::forcecast>::ensure(a);
     if (!m) type_error(std::string(routine) + ": " + name + " does not convert to " + Elem<T>::name);
-    int_size(routine, name, m.size());
     return py::reinterpret_borrow<Mat<T>>(m);
 }
 
@@ -107,6 +121,7 @@ Mat<T> in_mat(const char* routine, const char* name, py::handle obj) {
 // writable, C-contiguous 1-D numpy array of exactly T with n elements (any length when n < 0).
 template <class T>
 Vec<T> out_vec(const char* routine, const char* name, py::handle obj, py::ssize_t n) {
+    refuse_masked(routine, name, obj);
     if (!py::isinstance<py::array>(obj))
         type_error(std::string(routine) + ": " + name + " must be a numpy array of " + Elem<T>::name +
                    " to be written in place");
@@ -173,6 +188,18 @@ template <class T> Mat<T> zeros_mat(py::ssize_t rows, py::ssize_t cols) {
 template <class T> py::array head(const Vec<T>& v, py::ssize_t n) {
     return v[py::slice(0, n, 1)];
 }
+
+// A result made in a longer array of the binding's own, cut to its first n elements in
+// place, so that the result does not keep the longer buffer alive.
+template <class T> Vec<T> shrink(Vec<T> v, py::ssize_t n) {
+    if (n < v.size()) v.resize({n < 0 ? py::ssize_t(0) : n}, false);
+    return v;
+}
+
+// Replaces each function of the module by one that keeps its behaviour and adds what the
+// generated functions lack: a text signature (inspect.signature), and, when pybind11
+// refuses the arguments, a TypeError or ValueError that names the argument at fault.
+void finish_functions(py::module_& m);
 
 void bind_transforms(py::module_& m);
 void bind_spectra(py::module_& m);
