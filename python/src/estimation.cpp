@@ -37,7 +37,7 @@ py::array correlate(const char* name, py::handle x, py::handle y, int M, int icr
         F(px, pyv, N, icross, M, ierror);
     }
     if (ierror != 0) raise_error(name, ierror);
-    return head(bx, n);
+    return shrink(std::move(bx), n);
 }
 
 constexpr const char* kCorrDoc = R"(%s(x, y=None, M=0, icross=0)
@@ -90,7 +90,7 @@ void bind_estimation(py::module_& m) {
             qvconv(px, ph, N, M, ierror);
         }
         if (ierror != 0) raise_error("qvconv", ierror);
-        return head(bx, n);
+        return shrink(std::move(bx), n);
     }, "x"_a, "h"_a = py::none(), "M"_a = 0, R"(qvconv(x, h=None, M=0)
 
 Circular convolution through the real FFT, unscaled:
@@ -139,7 +139,7 @@ Example:
             qvzint(p, N, K, ratio, Ni, ierror);
         }
         if (ierror != 0) raise_error("qvzint", ierror);
-        return py::make_tuple(head(w, len - 2), Ni);
+        return py::make_tuple(shrink(std::move(w), len - 2), Ni);
     }, "x"_a, "ratio"_a, R"(qvzint(x, ratio)
 
 Band-limited interpolation by 1/ratio = 2^j through a longer inverse transform. Output
@@ -185,7 +185,7 @@ Example:
         }
         if (ierror == 2) raise_error("qvlint", ierror, {{"Ni", py::int_(Ni)}});
         if (ierror != 0) raise_error("qvlint", ierror);
-        return py::make_tuple(head(w, static_cast<py::ssize_t>(Ni) + 1), Ni);
+        return py::make_tuple(shrink(std::move(w), static_cast<py::ssize_t>(Ni) + 1), Ni);
     }, "x"_a, "ratio"_a, R"(qvlint(x, ratio)
 
 Linear interpolation at the output interval ratio (in input samples).
@@ -210,7 +210,7 @@ Example:
         int N = static_cast<int>(vx.size());
         // A and c are written only when 1 <= L <= N.
         bool valid = N > 0 && L >= 1 && L <= N;
-        if (valid && (static_cast<long long>(L) + 1) * (L + 1) > INT_MAX)
+        if (valid && (static_cast<long long>(L) + 1) * (static_cast<long long>(L) + 1) > INT_MAX)
             value_error("qvnorm: the normal matrix of degree " + std::to_string(L) + " is too large");
         py::ssize_t n = valid ? L + 1 : 1;
         Mat<float> A = zeros_mat<float>(n, n);
@@ -295,8 +295,8 @@ Example:
             py::gil_scoped_release nogil;
             qvlevs(pr, pc, L, pb, pa, ierror);
         }
-        if (ierror == 3) raise_error("qvlevs", ierror, {{"b", b}, {"a", a}});
-        if (ierror != 0) raise_error("qvlevs", ierror);
+        if (ierror == 3) warn_early_stop("qvlevs", ierror, {{"b", b}, {"a", a}});
+        else if (ierror != 0) raise_error("qvlevs", ierror);
         return py::make_tuple(std::move(b), std::move(a));
     }, "r"_a, "c"_a, R"(qvlevs(r, c)
 
@@ -309,16 +309,18 @@ Returns:
     (b, a): the solution b(0..L), and a(0..L), the order-L forward predictor of r
     (a[j] weights the sample j+1 back; a[L] = 0), float32.
 Errors:
-    qvdsp.Error code 2 |r(0)| < 1e-10, 3 the recursion stopped early (error power
-    below 1e-5 or the explained power stopped growing; the exception carries b with
-    the last completed order, higher entries 0, and a).
+    qvdsp.Error code 2 |r(0)| < 1e-10. Code 3, the recursion stopped early (error
+    power below 1e-5 or the explained power stopped growing), returns b with the last
+    completed order, higher entries 0, and a, and warns qvdsp.EarlyStop (raised,
+    carrying b and a, under warnings.simplefilter("error")).
 Example:
     >>> b, a = qvdsp.qvlevs([2, 1], [3, 3])      # b = [1, 1]
 )");
 
     m.def("qvdurb", [](py::handle r) {
         Vec<float> vr = in_vec<float>("qvdurb", "r", r);
-        need_min_len("qvdurb", "r", vr.size(), 1);
+        // Without r(0) the routine has nothing to read: the code of an order below 0.
+        if (vr.size() == 0) raise_error("qvdurb", 1);
         int L = static_cast<int>(vr.size()) - 2;
         Vec<float> b = zeros<float>(vr.size() - 1);
         const float* pr = vr.data();
@@ -328,8 +330,9 @@ Example:
             py::gil_scoped_release nogil;
             qvdurb(pr, L, pb, ierror);
         }
-        if (ierror == 3) raise_error("qvdurb", ierror, {{"b", b}});
-        if (ierror != 0) raise_error("qvdurb", ierror);
+        if (ierror == 3) warn_early_stop("qvdurb", ierror, {{"b", b}});
+        else if (ierror == 2) raise_error("qvdurb", ierror, {{"b", b}});
+        else if (ierror != 0) raise_error("qvdurb", ierror);
         return b;
     }, "r"_a, R"(qvdurb(r)
 
@@ -340,8 +343,10 @@ Args:
 Returns:
     b: float32 array of the L+1 predictor coefficients.
 Errors:
-    qvdsp.Error code 1 fewer than two values in r, 2 |r(0)| < 1e-10, 3 the recursion
-    stopped early (the exception carries b with the last completed order).
+    qvdsp.Error code 1 fewer than two values in r, 2 |r(0)| < 1e-10 (the exception
+    carries b, all zero). Code 3, the recursion stopped early, returns b with the last
+    completed order and warns qvdsp.EarlyStop (raised, carrying b, under
+    warnings.simplefilter("error")).
 Example:
     >>> qvdsp.qvdurb([1, 0.5])      # [.5]
 )");

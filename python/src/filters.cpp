@@ -312,6 +312,8 @@ Example:
     m.def("qvlatf", [](py::handle k, py::handle c, py::handle x, py::handle bs, bool inplace) {
         Vec<float> vk = in_vec<float>("qvlatf", "k", k);
         Vec<float> vc = in_vec<float>("qvlatf", "c", c);
+        // Without a ladder tap the routine does nothing and x would come back as it went in.
+        need_min_len("qvlatf", "c", vc.size(), 1);
         int L = static_cast<int>(vc.size()) - 1;
         need_len("qvlatf", "k", vk.size(), std::max(L, 0));
         Vec<float> v = record("qvlatf", x, inplace);
@@ -335,7 +337,7 @@ All-pole lattice filter with ladder output (the form qvlatc makes).
 
 Args:
     k: reflection coefficients k(1..L), float32.
-    c: ladder taps c(0..L), float32 (L+1 values; empty: nothing done).
+    c: ladder taps c(0..L), float32 (L+1 values, at least one).
     x: the record, float32 (a new array is filtered unless inplace).
     bs: backward errors bs(0..L) at the last sample (None: a filter at rest).
     inplace: filter x itself (a writable C-contiguous float32 array).
@@ -355,6 +357,7 @@ Example:
         py::ssize_t n = vb.size();
         int L = static_cast<int>(n) - 1;
         need_len("qvlatc", "a", va.size(), std::max<py::ssize_t>(n - 1, 0));
+        int_size("qvlatc", "the work array (3*(L+1))", 3 * n);
         Vec<float> k = zeros<float>(n - 1), c = zeros<float>(n), W = zeros<float>(3 * n);
         const float* pb = vb.data();
         const float* pa = va.data();

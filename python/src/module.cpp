@@ -298,10 +298,17 @@ std::pair<PyObject*, std::string> diagnose(const Routine& r, PyObject* const* ar
         std::size_t j = 0;
         while (j < r.params.size() && r.params[j].name != key) ++j;
         if (j == r.params.size()) {
+            // The nearest name, compared without case (m for M).
             py::list choices;
-            for (const Param& p : r.params) choices.append(p.name);
-            py::list near = py::module_::import("difflib").attr("get_close_matches")(key, choices, 1, 0.0);
-            std::string hint = near.empty() ? "" : "; the nearest is '" + std::string(py::str(near[0])) + "'";
+            for (const Param& p : r.params) choices.append(py::str(p.name).attr("lower")());
+            py::list near = py::module_::import("difflib").attr("get_close_matches")(
+                py::str(key).attr("lower")(), choices, 1, 0.0);
+            std::string hint;
+            for (std::size_t i = 0; i < r.params.size() && !near.empty(); ++i)
+                if (choices[i].equal(near[0])) {
+                    hint = "; the nearest is '" + r.params[i].name + "'";
+                    break;
+                }
             return {PyExc_TypeError, who + "no argument named '" + key + "'" + hint + " (arguments: " + names + ")"};
         }
         if (bound[j]) return {PyExc_TypeError, who + "got " + key + " both by position and as a keyword"};

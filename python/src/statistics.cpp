@@ -38,15 +38,15 @@ py::tuple limits(const char* name, py::handle x) {
 
 // A square (L+1, L+1) table, refused when its size overflows an int.
 Mat<float> table(const char* name, int L) {
-    if (L >= 0 && (static_cast<long long>(L) + 1) * (L + 1) > INT_MAX)
+    if (L >= 0 && (static_cast<long long>(L) + 1) * (static_cast<long long>(L) + 1) > INT_MAX)
         value_error(std::string(name) + ": a table of degree " + std::to_string(L) + " is too large");
     return zeros_mat<float>(static_cast<py::ssize_t>(L) + 1, static_cast<py::ssize_t>(L) + 1);
 }
 
 // The two-record curve fits: x and y of equal length; y (and for qvpwrf x) replaced in
-// a copy by the linearised values.
+// a copy by the linearised values. p1 and p2 name the two results, 0 on every failure.
 template <class F>
-py::tuple fit(const char* name, py::handle x, py::handle y, bool x_written, F call) {
+py::tuple fit(const char* name, py::handle x, py::handle y, bool x_written, const char* n1, const char* n2, F call) {
     Vec<float> vx = x_written ? copy_vec<float>(name, "x", x) : in_vec<float>(name, "x", x);
     Vec<float> vy = copy_vec<float>(name, "y", y);
     need_len(name, "y", vy.size(), vx.size());
@@ -59,7 +59,7 @@ py::tuple fit(const char* name, py::handle x, py::handle y, bool x_written, F ca
         py::gil_scoped_release nogil;
         call(px, pyv, N, p1, p2, ierror);
     }
-    if (ierror != 0) raise_error(name, ierror, {{"x", vx}, {"y", vy}});
+    if (ierror != 0) raise_error(name, ierror, {{"x", vx}, {"y", vy}, {n1, py::float_(p1)}, {n2, py::float_(p2)}});
     return py::make_tuple(p1, p2);
 }
 
@@ -341,7 +341,7 @@ Example:
 )");
 
     m.def("qvexpf", [](py::handle x, py::handle y) {
-        return fit("qvexpf", x, y, false, [](float* px, float* pyv, int N, float& a, float& b, int& e) {
+        return fit("qvexpf", x, y, false, "base", "scale", [](float* px, float* pyv, int N, float& a, float& b, int& e) {
             qvexpf(px, pyv, N, a, b, e);
         });
     }, "x"_a, "y"_a, R"(qvexpf(x, y)
@@ -355,13 +355,14 @@ Returns:
     (base, scale).
 Errors:
     qvdsp.Error code 1 no points, 3 a y value not above 0, 2 from the line fit; the
-    exception carries x and y (y as far as it was replaced by log10 y).
+    exception carries x and y (y as far as it was replaced by log10 y), and
+    base = scale = 0.
 Example:
     >>> qvdsp.qvexpf([0, 1, 2], [1, 2, 4])      # (2.0, 1.0)
 )");
 
     m.def("qvpwrf", [](py::handle x, py::handle y) {
-        return fit("qvpwrf", x, y, true, [](float* px, float* pyv, int N, float& a, float& b, int& e) {
+        return fit("qvpwrf", x, y, true, "scale", "power", [](float* px, float* pyv, int N, float& a, float& b, int& e) {
             qvpwrf(px, pyv, N, a, b, e);
         });
     }, "x"_a, "y"_a, R"(qvpwrf(x, y)
@@ -374,13 +375,14 @@ Returns:
     (scale, power).
 Errors:
     qvdsp.Error code 1 no points, 3 an x or y value not above 0, 2 from the line
-    fit; the exception carries x and y as far as they were replaced.
+    fit; the exception carries x and y as far as they were replaced, and
+    scale = power = 0.
 Example:
     >>> qvdsp.qvpwrf([1, 2, 4], [3, 12, 48])      # (3.0, 2.0)
 )");
 
     m.def("qvxexp", [](py::handle x, py::handle y) {
-        return fit("qvxexp", x, y, false, [](float* px, float* pyv, int N, float& a, float& b, int& e) {
+        return fit("qvxexp", x, y, false, "rate", "scale", [](float* px, float* pyv, int N, float& a, float& b, int& e) {
             qvxexp(px, pyv, N, a, b, e);
         });
     }, "x"_a, "y"_a, R"(qvxexp(x, y)
@@ -393,7 +395,8 @@ Returns:
     (rate, scale).
 Errors:
     qvdsp.Error code 1 no points, 3 an x or y value not above 0, 2 from the line
-    fit; the exception carries x and y (y as far as it was replaced).
+    fit; the exception carries x and y (y as far as it was replaced), and
+    rate = scale = 0.
 Example:
     >>> x = numpy.array([1, 2, 3]); qvdsp.qvxexp(x, 2 * x * numpy.exp(-0.5 * x))   # (-0.5, 2.0)
 )");
@@ -441,7 +444,7 @@ Example:
             qvdecm(p, N, ratio, Ni, ierror);
         }
         if (ierror != 0) raise_error("qvdecm", ierror);
-        return py::make_tuple(head(v, static_cast<py::ssize_t>(Ni) + 1), Ni);
+        return py::make_tuple(shrink(std::move(v), static_cast<py::ssize_t>(Ni) + 1), Ni);
     }, "x"_a, "ratio"_a, R"(qvdecm(x, ratio)
 
 Resamples a record at ratio (>= 1) input samples per output sample by linear

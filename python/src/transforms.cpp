@@ -8,15 +8,37 @@
 namespace qvpy {
 namespace {
 
+bool power_of_two(py::ssize_t n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// The FFT family has no error code: on a length it cannot take the C++ routine leaves the
+// array unchanged, so the length is refused here. x has len elements; the transform's N
+// is len - spare (spare = 2 where x holds the packed half spectrum's N+2 reals).
+void check_fft_length(const char* name, py::ssize_t len, py::ssize_t spare, py::ssize_t min) {
+    py::ssize_t N = len - spare;
+    if (N >= min && power_of_two(N)) return;
+    std::string msg = std::string(name) + ": x has " + std::to_string(len);
+    if (spare == 0)
+        msg += std::string(" elements; the transform takes a power of two") +
+               (min <= 1 ? " (1, 2, 4, 8, ...)" : " >= 2 (2, 4, 8, 16, ...)");
+    else
+        msg += " reals; x holds N+2 reals, N a power of two >= 2 (4, 6, 10, 18, 34, ... reals)";
+    value_error(msg);
+}
+
 // The array a transform works on: x itself (inplace), out holding a copy of x, or a new
-// copy of x. The result has n elements where x gives its first xlen (n > xlen zero-pads).
+// copy of x followed by pad zeros. The length is checked before anything is allocated.
 template <class T>
-Vec<T> work_array(const char* name, py::handle x, py::handle out, bool inplace, py::ssize_t pad) {
+Vec<T> work_array(const char* name, py::handle x, py::handle out, bool inplace, py::ssize_t pad, py::ssize_t spare,
+                  py::ssize_t min) {
     if (inplace) {
         if (!out.is_none()) value_error(std::string(name) + ": give out= or inplace=True, not both");
-        return out_vec<T>(name, "x", x, -1);
+        Vec<T> w = out_vec<T>(name, "x", x, -1);
+        check_fft_length(name, w.size(), spare, min);
+        return w;
     }
     Vec<T> xin = in_vec<T>(name, "x", x);
+    // x holds the samples only where the binding adds the spare reals (pad).
+    check_fft_length(name, xin.size(), spare - pad, min);
     py::ssize_t n = xin.size() + pad;
     Vec<T> w = out.is_none() ? Vec<T>(n) : out_vec<T>(name, "out", out, n);
     std::memmove(w.mutable_data(), xin.data(), sizeof(T) * xin.size());
@@ -26,7 +48,11 @@ Vec<T> work_array(const char* name, py::handle x, py::handle out, bool inplace, 
 
 template <class C, void (*F)(C*, int, int)>
 py::object complex_fft(const char* name, py::handle x, int isign, py::handle out, bool inplace) {
-    Vec<C> w = work_array<C>(name, x, out, inplace, 0);
+    // The butterflies rely on W^(N/2) = -1, which holds for odd multipliers of the kernel only.
+    if (isign % 2 == 0)
+        value_error(std::string(name) + ": isign must be odd (-1 forward, +1 inverse, another odd integer "
+                    "scales the kernel), got " + std::to_string(isign));
+    Vec<C> w = work_array<C>(name, x, out, inplace, 0, 0, 1);
     int N = static_cast<int>(w.size());
     C* p = w.mutable_data();
     {
@@ -39,8 +65,7 @@ py::object complex_fft(const char* name, py::handle x, int isign, py::handle out
 template <class R, void (*F)(R*, int)>
 py::object real_fft(const char* name, py::handle x, py::handle out, bool inplace) {
     // In place, x holds N+2 reals; otherwise x holds the N samples.
-    Vec<R> w = work_array<R>(name, x, out, inplace, 2);
-    if (inplace) need_min_len(name, "x", w.size(), 2);
+    Vec<R> w = work_array<R>(name, x, out, inplace, inplace ? 0 : 2, 2, 2);
     int N = static_cast<int>(w.size()) - 2;
     R* p = w.mutable_data();
     {
@@ -52,8 +77,7 @@ py::object real_fft(const char* name, py::handle x, py::handle out, bool inplace
 
 template <class R, void (*F)(R*, int)>
 py::object real_ifft(const char* name, py::handle x, py::handle out, bool inplace) {
-    Vec<R> w = work_array<R>(name, x, out, inplace, 0);
-    need_min_len(name, "x", w.size(), 2);
+    Vec<R> w = work_array<R>(name, x, out, inplace, 0, 2, 2);
     int N = static_cast<int>(w.size()) - 2;
     R* p = w.mutable_data();
     {
@@ -69,9 +93,10 @@ In-place radix-2 complex FFT%s, kernel exp(j*isign*2*pi*n*k/N), unscaled: isign 
 forward, +1 inverse (isign = -1 then +1 returns N*x).
 
 Args:
-    x: the N samples, converted to %s; N a power of two. Another N leaves the
-       values unchanged (the routine has no error code).
-    isign: -1 forward, +1 unscaled inverse.
+    x: the N samples, converted to %s; N a power of two (another N raises
+       ValueError).
+    isign: -1 forward, +1 unscaled inverse; another odd integer scales the kernel,
+       an even one raises ValueError.
     out: a writable C-contiguous %s array of N elements that receives the transform.
     inplace: transform x itself (x must then be a writable C-contiguous %s array).
 Returns:
@@ -90,7 +115,7 @@ X(0)..X(N/2) as (re, im) pairs (view the result as %s for complex bins).
 Args:
     x: the N samples (N a power of two, >= 2), converted to %s; with inplace=True
        x is a writable %s array of N+2 elements with the samples in x[:N].
-       Another N leaves the values unchanged (the routine has no error code).
+       Another N raises ValueError.
     out: a writable C-contiguous %s array of N+2 elements for the result.
     inplace: transform x itself.
 Returns:
@@ -108,7 +133,7 @@ times the N samples.
 
 Args:
     x: the packed half spectrum X(0)..X(N/2), N+2 reals converted to %s (N a
-       power of two, >= 2; another N leaves the values unchanged).
+       power of two, >= 2; another N raises ValueError).
     out: a writable C-contiguous %s array of N+2 elements that is worked on.
     inplace: work on x itself (a writable C-contiguous %s array).
 Returns:
@@ -210,8 +235,11 @@ Example:
 
     m.def("qvidft", [](py::handle X, py::object Nobj) {
         Vec<cfloat> v = in_vec<cfloat>("qvidft", "X", X);
-        py::ssize_t N = Nobj.is_none() ? 2 * (v.size() - 1) : Nobj.cast<int>();
-        if (N < 0) value_error("qvidft: N must be at least 0");
+        if (Nobj.is_none() && v.size() == 0)
+            value_error("qvidft: X must have at least 1 bin (X(0)..X(N//2)) to give N = 2*(len(X)-1) samples");
+        py::ssize_t N = Nobj.is_none() ? 2 * (v.size() - 1) : int_arg("qvidft", "N", Nobj);
+        if (N < 0) value_error("qvidft: N must be at least 0, got " + std::to_string(N));
+        int_size("qvidft", "x (N samples)", N);
         need_len("qvidft", "X", v.size(), N / 2 + 1);
         Vec<float> x = zeros<float>(N);
         if (N == 0) return x;
@@ -272,9 +300,13 @@ Example:
         need_min_len("qvchrp", "x", v.size(), 1);
         int N = static_cast<int>(v.size()) - 1;
         // The routine works on x(0..M) when its checks pass; otherwise it touches neither
-        // array, and the record's own length is enough.
-        bool valid = M >= 3 && ((M + 1) & M) == 0 && M > N && f1 < f2;
-        py::ssize_t n = valid ? static_cast<py::ssize_t>(M) + 1 : v.size();
+        // array, and the record's own length is enough. The transforms of length M+1 count
+        // in int: M+1 is at most 2^30.
+        long long M1 = static_cast<long long>(M) + 1;
+        bool valid = M >= 3 && (M1 & (M1 - 1)) == 0 && M > N && f1 < f2;
+        if (valid && M1 > (1LL << 30))
+            value_error("qvchrp: M+1 = " + std::to_string(M1) + " is beyond the transforms' largest length, 2^30");
+        py::ssize_t n = valid ? static_cast<py::ssize_t>(M1) : v.size();
         Vec<cfloat> buf = zeros<cfloat>(n), w = zeros<cfloat>(n);
         std::copy(v.data(), v.data() + v.size(), buf.mutable_data());
         cfloat* p = buf.mutable_data();
@@ -285,7 +317,7 @@ Example:
             qvchrp(p, M, N, f1, f2, q, K, ierror);
         }
         if (ierror != 0) raise_error("qvchrp", ierror, {{"K", py::int_(K)}});
-        return py::make_tuple(head(buf, K + 1), K);
+        return py::make_tuple(shrink(std::move(buf), static_cast<py::ssize_t>(K) + 1), K);
     }, "x"_a, "M"_a, "f1"_a, "f2"_a, R"(qvchrp(x, M, f1, f2)
 
 Chirp z-transform: X(k) = sum_{n=0..N} x(n)*exp(-j*2*pi*(f1 + k*(f2-f1)/K)*n),

@@ -1,6 +1,9 @@
 # The error mapping: a nonzero code raises qvdsp.Error (a ValueError) with the routine,
 # the code, a plain message and the outputs the routine defines on that failure; bad
 # arguments raise TypeError/ValueError naming the argument.
+import inspect
+import warnings
+
 import numpy as np
 import pytest
 
@@ -27,9 +30,15 @@ ERRORS = [
     (lambda: qvdsp.qvchb1(4, 1, 2, -1.0), "qvchb1", 3, "eps", {}),
     (lambda: qvdsp.qvchb2(4, 1, 2, 2.0, 0.5), "qvchb2", 4, "A is below 1", {}),
     (lambda: qvdsp.qvbesl(30, 1.0, 30), "qvbesl", 1, "n is out of range", {}),
+    (lambda: qvdsp.qvpowr(np.ones(64), 8, 9, 0.5), "qvpowr", 1, "window code",
+     {"y": np.zeros(9), "nseg": 7, "w": lambda w: np.all(w[:16] == 1) and w.shape == (18,)}),
+    (lambda: qvdsp.qviird(3, 3, 2, 2, 0.05, 0.1, 0.2, 0.3, 40), "qviird", 3, "section order",
+     {"b": np.zeros((3, 2)), "a": np.zeros((2, 2))}),
+    # 1 - s becomes 2 z^-1: no constant term to normalise by; bk, ak hold the sums
+    (lambda: qvdsp.qvbiln([1, 0], [1, -1]), "qvbiln", 2, "constant term", {"bk": [1, 1], "ak": [2]}),
     (lambda: qvdsp.qvfird(10, 1, 0.7, 0.0, 4), "qvfird", 4, "f1", {"b": np.zeros(11)}),
     (lambda: qvdsp.qvfirl(0, 0.2, 4), "qvfirl", 1, "L is not above 0", {}),
-    (lambda: qvdsp.qvlatc([1, 0], [-1.5]), "qvlatc", 1, "reflection coefficient", {}),
+    (lambda: qvdsp.qvlatc([1, 0], [-1.5]), "qvlatc", 1, "reflection coefficient", {"k": [-1.5], "c": [0, 0]}),
     (lambda: qvdsp.qvcorr(np.ones(6), None, 1), "qvcorr", 1, "power of two", {}),
     (lambda: qvdsp.qvcorr(np.ones(8), None, 8), "qvcorr", 2, "M is negative", {}),
     (lambda: qvdsp.qvconv(np.ones(8), None, 1), "qvconv", 3, "wrap-around", {}),
@@ -39,16 +48,30 @@ ERRORS = [
     (lambda: qvdsp.qvsolv([[0, 1], [1, 0]], [1, 1]), "qvsolv", 2, "pivot", {"b": np.zeros(2)}),
     (lambda: qvdsp.qvlevs([0, 0], [1, 1]), "qvlevs", 2, "r(0)", {}),
     (lambda: qvdsp.qvdurb([1]), "qvdurb", 1, "L is negative", {}),
+    (lambda: qvdsp.qvdurb([]), "qvdurb", 1, "L is negative", {}),
+    (lambda: qvdsp.qvdurb([0, 0, 0]), "qvdurb", 2, "r(0)", {"b": np.zeros(2)}),
     (lambda: qvdsp.qvnlms(np.ones(4), np.ones(4), np.zeros(2), 1.5, 1.0, 0.1), "qvnlms", 2, "mu", {}),
+    # a weight of 2^37 makes the first output too large: nothing adapted, px(0) the input
+    (lambda: qvdsp.qvnlms(np.ones(4), np.ones(4), [2.0**37, 0], 0.1, 1.0, 0.1), "qvnlms", 5, "1e10",
+     {"x": [2.0**37, 1, 1, 1], "b": [2.0**37, 0], "sig": 1.0, "px": [1, 0]}),
     (lambda: qvdsp.qvrftm(0, [1, 2]), "qvrftm", 2, "isign", {}),
     (lambda: qvdsp.qvrftm(1, [3, 3, 3]), "qvrftm", 3, "no edge", {}),
     (lambda: qvdsp.qvorth([1, 2], 2), "qvorth", 2, "N is below L", {}),
-    (lambda: qvdsp.qvorth(np.ones(200), 60), "qvorth", 4, "not a normal float", {}),
-    (lambda: qvdsp.qvpoly(-1.0, [1, 2, 3], 1), "qvpoly", 3, "T is not above 0", {}),
+    (lambda: qvdsp.qvorth(np.ones(200), 60), "qvorth", 4, "not a normal float",
+     {"A": qvdsp.qvgram(200, 60), "c": lambda c: c.shape == (61,)}),
+    # qvorth has run before T is refused: its c and A come with the error
+    (lambda: qvdsp.qvpoly(-1.0, [1, 2, 4], 1), "qvpoly", 3, "T is not above 0",
+     dict(zip("cA", qvdsp.qvorth([1, 2, 4], 1)))),
     (lambda: qvdsp.qvline([1, 1, 1], [1, 2, 3]), "qvline", 2, "too close", {"slope": 0.0, "icept": 0.0}),
-    (lambda: qvdsp.qvexpf([1, 2], [1, -2]), "qvexpf", 3, "y value", {}),
-    (lambda: qvdsp.qvpwrf([0, 2], [1, 2]), "qvpwrf", 3, "x or y", {}),
-    (lambda: qvdsp.qvxexp([], []), "qvxexp", 1, "no points", {}),
+    # the fits: both results 0, the data as far as they were linearised
+    (lambda: qvdsp.qvexpf([1, 2], [1, -2]), "qvexpf", 3, "y value",
+     {"base": 0.0, "scale": 0.0, "x": [1, 2], "y": [0, -2]}),
+    (lambda: qvdsp.qvexpf([1, 1], [10, 10]), "qvexpf", 2, "too close", {"base": 0.0, "scale": 0.0, "y": [1, 1]}),
+    (lambda: qvdsp.qvpwrf([0, 2], [1, 2]), "qvpwrf", 3, "x or y", {"scale": 0.0, "power": 0.0, "x": [0, 2], "y": [1, 2]}),
+    (lambda: qvdsp.qvpwrf([100, 100], [1, 10]), "qvpwrf", 2, "too close",
+     {"scale": 0.0, "power": 0.0, "x": [2, 2], "y": [0, 1]}),
+    (lambda: qvdsp.qvxexp([], []), "qvxexp", 1, "no points", {"rate": 0.0, "scale": 0.0}),
+    (lambda: qvdsp.qvxexp([1, -1], [1, 1]), "qvxexp", 3, "x or y", {"rate": 0.0, "scale": 0.0, "y": [0, 1]}),
     (lambda: qvdsp.qvdecm([1, 2], 3.0), "qvdecm", 1, "ratio", {}),
 ]
 
@@ -61,9 +84,13 @@ def test_error_codes_raise_qvdsp_error(call, routine, code, words, outputs):
     assert isinstance(err, ValueError)
     assert err.routine == routine and err.code == code
     assert str(err).startswith(routine + ": ") and words in str(err) and f"(error {code})" in str(err)
+    assert set(outputs) <= set(err.outputs)
     for name, value in outputs.items():
-        np.testing.assert_array_equal(getattr(err, name), value)
-        np.testing.assert_array_equal(err.outputs[name], value)
+        assert getattr(err, name) is err.outputs[name]
+        if callable(value):
+            assert value(err.outputs[name]), name
+        else:
+            np.testing.assert_array_equal(err.outputs[name], value)
 
 
 def test_failure_outputs_of_the_filters():
@@ -105,6 +132,47 @@ BAD_ARGUMENTS = [
     (lambda: qvdsp.qvcflt(np.ones((3, 2)), np.ones((2, 3)), [1.0]), ValueError, "a must have shape (2, 2)"),
     (lambda: qvdsp.qvfird(2**31 - 1, 1, 0.1, 0.0, 4), ValueError, "more than the routine's sizes can count"),
     (lambda: qvdsp.qvbesl(3, 1.0, 2**31 - 1), ValueError, "more than the routine's sizes can count"),
+    # lengths the FFT family cannot take (the routines would leave the values as they are)
+    (lambda: qvdsp.qvfft(np.arange(12.0)), ValueError, "x has 12 elements; the transform takes a power of two"),
+    (lambda: qvdsp.qvfft(np.ones(0, np.complex64)), ValueError, "a power of two (1, 2, 4, 8, ...)"),
+    (lambda: qvdsp.qvdfft(np.ones(6, complex), out=np.empty(6, complex)), ValueError, "power of two"),
+    (lambda: qvdsp.qvrfft(np.arange(12.0)), ValueError, "x has 12 elements; the transform takes a power of two >= 2"),
+    (lambda: qvdsp.qvrfft(np.ones(1)), ValueError, "power of two >= 2"),
+    (lambda: qvdsp.qvrfft(np.ones(0)), ValueError, "power of two >= 2"),
+    (lambda: qvdsp.qvrfft(np.ones(1024, np.float32), inplace=True), ValueError,
+     "x has 1024 reals; x holds N+2 reals, N a power of two >= 2 (4, 6, 10, 18, 34, ... reals)"),
+    (lambda: qvdsp.qvdrft(np.ones(3)), ValueError, "power of two >= 2"),
+    (lambda: qvdsp.qvifft(np.ones(12)), ValueError, "x has 12 reals; x holds N+2 reals"),
+    (lambda: qvdsp.qvifft(np.ones(3)), ValueError, "N+2 reals"),
+    (lambda: qvdsp.qvdift(np.ones(2)), ValueError, "N+2 reals"),
+    # an even isign breaks the butterflies' W^(N/2) = -1
+    (lambda: qvdsp.qvfft(np.ones(8), isign=0), ValueError, "isign must be odd"),
+    (lambda: qvdsp.qvdfft(np.ones(8), 2), ValueError, "isign must be odd"),
+    # a lattice without a ladder tap would return x unchanged
+    (lambda: qvdsp.qvlatf([], [], [1, 2, 3]), ValueError, "c must have at least 1 elements, got 0"),
+    # arguments pybind11 cannot convert: named, with what they take
+    (lambda: qvdsp.qvidft(np.ones(3, np.complex64), 4.0), TypeError, "qvidft: N must be an integer, got float"),
+    (lambda: qvdsp.qvidft(np.ones(3, np.complex64), N=2**31), ValueError, "N must be in the int32 range"),
+    (lambda: qvdsp.qvidft([]), ValueError, "X must have at least 1 bin"),
+    (lambda: qvdsp.qvpowr(x512, M=8.0, iwindo=4, ovrlap=0.5), TypeError, "qvpowr: M must be an integer, got float 8.0"),
+    (lambda: qvdsp.qvpowr(x512, 2**31, 4, 0.5), ValueError, "qvpowr: M must be in the int32 range"),
+    (lambda: qvdsp.qvpowr(x512, 8, 4, "half"), TypeError, "qvpowr: ovrlap must be a real number, got str"),
+    (lambda: qvdsp.qvpowr(x512, 8, 4, None), TypeError, "ovrlap must be a real number, got NoneType"),
+    (lambda: qvdsp.qvfft(np.ones(8), inplace=[1]), TypeError, "qvfft: inplace must be True or False, got list"),
+    (lambda: qvdsp.qvpowr(x512, nperseg=256), TypeError,
+     "qvpowr: no argument named 'nperseg'; the nearest is 'ovrlap' (arguments: x, M, iwindo, ovrlap)"),
+    (lambda: qvdsp.qvfilt([1], [], [1.0], zi=[0]), TypeError, "qvfilt: no argument named 'zi'; the nearest is"),
+    (lambda: qvdsp.qvpowr(x512, m=8, iwindo=4, ovrlap=0.5), TypeError, "the nearest is 'M'"),
+    (lambda: qvdsp.qvpowr(x512, 8, 4), TypeError, "qvpowr: missing argument ovrlap"),
+    (lambda: qvdsp.qvpowr(x512, 8, 4, 0.5, 1), TypeError, "takes at most 4 positional arguments, got 5"),
+    (lambda: qvdsp.qvpowr(x512, 8, 4, 0.5, M=8), TypeError, "got M both by position and as a keyword"),
+    (lambda: qvdsp.qvfft(np.ones(8), -1, None), TypeError, "takes at most 2 positional arguments"),
+    # masked arrays: the mask would be ignored
+    (lambda: qvdsp.qvmean(np.ma.masked_array([1.0, 2, 100], mask=[0, 0, 1])), TypeError,
+     "qvmean: x is a masked array, whose mask would be ignored: pass x.compressed()"),
+    (lambda: qvdsp.qvfft(np.ma.masked_array(np.ones(8, np.complex64)), inplace=True), TypeError, "masked array"),
+    (lambda: qvdsp.qvcflt(np.ma.masked_array(np.ones((3, 1))), np.ones((2, 1)), [1.0]), TypeError,
+     "b is a masked array"),
 ]
 
 
@@ -132,3 +200,63 @@ def test_module_surface():
         doc = getattr(qvdsp, n).__doc__
         for part in ("Args:", "Returns:", "Errors:", "Example:"):
             assert part in doc, (n, part)
+
+
+def test_every_function_has_a_signature_and_keeps_its_docstring():
+    # inspect.signature (Jupyter, IDEs) gives the call that each docstring's first line shows
+    for name in (n for n in dir(qvdsp) if n.startswith("qv")):
+        f = getattr(qvdsp, name)
+        first = f.__doc__.split("\n")[0]
+        assert name + str(inspect.signature(f)) == first, name
+    sig = inspect.signature(qvdsp.qvfft)
+    assert str(sig) == "(x, isign=-1, *, out=None, inplace=False)"
+    assert sig.parameters["out"].kind is inspect.Parameter.KEYWORD_ONLY
+    assert inspect.signature(qvdsp.qvpowr).bind(np.ones(64), M=8, iwindo=4, ovrlap=0.5)
+    # pickled by name, as functions of a module are (process pools, dask)
+    import pickle
+    assert pickle.loads(pickle.dumps(qvdsp.qvpowr)) is qvdsp.qvpowr
+
+
+def test_an_early_stop_returns_its_result_and_warns(rng):
+    import scipy.linalg
+    import scipy.signal as ss
+    # an AR(4) record: past order 4 the explained power stops growing and the recursion stops
+    x = ss.lfilter([1.0], [1, -0.9, 0.6, -0.3, 0.2], rng.standard_normal(8000))
+    r = (np.correlate(x, x, "full")[7999:8009] / 8000).astype(np.float32)
+    with pytest.warns(qvdsp.EarlyStop) as record:
+        b, a = qvdsp.qvlevs(r[:9], r[1:10])
+    w = record[0].message
+    assert isinstance(w, RuntimeWarning) and w.routine == "qvlevs" and w.code == 3
+    assert "stopped early" in str(w) and w.b is w.outputs["b"]
+    k = int(np.count_nonzero(b))  # the last completed order's coefficients, higher ones 0
+    assert 5 <= k < 9 and np.all(b[k:] == 0)
+    want = scipy.linalg.solve_toeplitz(r[:k].astype(np.float64), r[1:k + 1].astype(np.float64))
+    np.testing.assert_allclose(b[:k], want, rtol=1e-4, atol=1e-6)
+    np.testing.assert_array_equal(w.b, b)
+    with pytest.warns(qvdsp.EarlyStop, match="qvdurb"):
+        bd = qvdsp.qvdurb(r[:10])
+    np.testing.assert_allclose(bd, b, rtol=1e-4, atol=1e-6)
+    # warnings as errors: raised as before, a qvdsp.Error carrying the result
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(qvdsp.Error) as info:
+            qvdsp.qvlevs(r[:9], r[1:10])
+    assert isinstance(info.value, qvdsp.EarlyStop) and info.value.code == 3
+    np.testing.assert_array_equal(info.value.b, b)
+    # a failure still raises, with no warning
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(qvdsp.Error) as info:
+            qvdsp.qvlevs([0, 0], [1, 1])
+    assert not isinstance(info.value, Warning)
+
+
+def test_a_short_result_does_not_keep_the_binding_buffer_alive():
+    x = np.arange(4001, dtype=np.float32)
+    y, Ni = qvdsp.qvdecm(x, 40.0)
+    assert Ni == 100 and y.shape == (101,) and y.base is None and y.nbytes == 404
+    np.testing.assert_array_equal(y, x[::40])
+    X, K = qvdsp.qvchrp(np.ones(1000), 1023, 0.0, 0.1)
+    assert K == 24 and X.shape == (25,) and X.base is None and X.nbytes == 25 * 8
+    r = qvdsp.qvcorr(np.r_[np.ones(8), np.zeros(8)], None, 4)
+    assert r.shape == (16,) and r.base is None

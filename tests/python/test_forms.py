@@ -13,7 +13,7 @@ B, A = qvdsp.qviird(3, 1, 2, 2, 0.1, 0.2, 0.3, 0.4, 40)
 
 # Every routine that overwrites an input in C++, called in the copying form.
 COPYING = [
-    lambda a: qvdsp.qvfft(a["c"]), lambda a: qvdsp.qvrfft(a["r"]), lambda a: qvdsp.qvifft(a["r"]),
+    lambda a: qvdsp.qvfft(a["c"]), lambda a: qvdsp.qvrfft(a["r"]), lambda a: qvdsp.qvifft(a["r"][:34]),
     lambda a: qvdsp.qvchrp(a["c"][:10], 31, 0.0, 0.2), lambda a: qvdsp.qvmask(a["r"], 4),
     lambda a: qvdsp.qvunwp(a["r"], 1), lambda a: qvdsp.qvxfrm(a["r"][:3], a["p"][:3], 1, 0.1, 0.2),
     lambda a: qvdsp.qvfilt([1, 0.5], [0.2], a["r"], a["r"][:2], a["r"][:1]),

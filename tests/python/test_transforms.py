@@ -42,9 +42,9 @@ def test_qvfft_forms_inplace_out_and_conversion(rng):
     np.testing.assert_array_equal(qvdsp.qvfft(x.tolist()), want)
     real = rng.standard_normal(16)
     np.testing.assert_array_equal(qvdsp.qvfft(real), qvdsp.qvfft(real.astype(np.complex64)))
-    # a length that is not a power of two leaves the values as they are (no error code)
-    odd = np.arange(6, dtype=np.complex64)
-    np.testing.assert_array_equal(qvdsp.qvfft(odd), odd)
+    # a length that is not a power of two, which the routine would leave as it is, is refused
+    with pytest.raises(ValueError, match="power of two"):
+        qvdsp.qvfft(np.arange(6, dtype=np.complex64))
 
 
 @pytest.mark.parametrize("n", [2, 4, 8, 512, 2**14])

@@ -6,6 +6,7 @@ import numpy as np
 import pytest
 
 import qvdsp
+from conftest import SANITIZED
 
 f32 = lambda n: np.ones(n, np.float32)  # noqa: E731
 c64 = lambda n: np.ones(n, np.complex64)  # noqa: E731
@@ -86,6 +87,7 @@ WRONG = [
     ("qvlatf", lambda: qvdsp.qvlatf([0.5, 0.2], [1, 1], f32(4))),
     ("qvlatf", lambda: qvdsp.qvlatf([0.5], [1, 1], f32(4), bs=[0])),
     ("qvlatf", lambda: qvdsp.qvlatf([0.5], [], f32(4))),
+    ("qvlatf", lambda: qvdsp.qvlatf([], [], f32(3))),
     ("qvlatc", lambda: qvdsp.qvlatc([1, 1, 1], [0.5])),
     ("qvlatc", lambda: qvdsp.qvlatc([1], [0.5])),
     ("qvcorr", lambda: qvdsp.qvcorr(f32(8), f32(4), 1)),
@@ -107,7 +109,7 @@ WRONG = [
     ("qvsolv", lambda: qvdsp.qvsolv(np.ones((2, 3)), [1, 1])),
     ("qvlevs", lambda: qvdsp.qvlevs([], [])),
     ("qvlevs", lambda: qvdsp.qvlevs([1, 0.5], [1])),
-    ("qvdurb", lambda: qvdsp.qvdurb([])),
+    ("qvdurb", lambda: qvdsp.qvdurb(two_d)),
     ("qvnlms", lambda: qvdsp.qvnlms(f32(8), f32(7), f32(2), 0.1, 1.0, 0.1)),
     ("qvnlms", lambda: qvdsp.qvnlms(f32(8), f32(8), f32(2), 0.1, 1.0, 0.1, px=f32(3))),
     ("qvnlms", lambda: qvdsp.qvnlms(np.ones(8), f32(8), f32(2), 0.1, 1.0, 0.1, inplace=True)),
@@ -158,10 +160,9 @@ def test_wrong_size_raises(name, call):
 # The smallest and emptiest extents the routines accept: each returns or raises
 # qvdsp.Error, and reads and writes only inside its arrays.
 EDGES = [
-    lambda: qvdsp.qvfft(c64(0)), lambda: qvdsp.qvfft(c64(1)),
-    lambda: qvdsp.qvrfft(f32(0)), lambda: qvdsp.qvrfft(f32(1)), lambda: qvdsp.qvrfft(f32(2), inplace=True),
-    lambda: qvdsp.qvifft(f32(2)), lambda: qvdsp.qvifft(f32(3)), lambda: qvdsp.qvdrft(np.ones(3)),
-    lambda: qvdsp.qvdift(np.ones(2)), lambda: qvdsp.qvdfft(np.ones(0, complex)),
+    lambda: qvdsp.qvfft(c64(1)), lambda: qvdsp.qvrfft(f32(2)), lambda: qvdsp.qvrfft(f32(4), inplace=True),
+    lambda: qvdsp.qvifft(f32(4)), lambda: qvdsp.qvdrft(np.ones(2)), lambda: qvdsp.qvdift(np.ones(4)),
+    lambda: qvdsp.qvdfft(np.ones(1, complex)),
     lambda: qvdsp.qvdft(f32(0)), lambda: qvdsp.qvdft(f32(1)), lambda: qvdsp.qvidft(c64(1), N=1),
     lambda: qvdsp.qvidft(c64(1), N=0), lambda: qvdsp.qvcdft(c64(0)), lambda: qvdsp.qvcomp(f32(0), 0.2),
     lambda: qvdsp.qvchrp(c64(1), 3, 0.0, 0.5), lambda: qvdsp.qvchrp(c64(3), 3, 0.0, 0.5),
@@ -192,7 +193,7 @@ EDGES = [
     lambda: qvdsp.qvpflt(np.ones((2, 1)), np.ones((1, 1)) * 0.5, f32(0)),
     lambda: qvdsp.qvresp([], 3, [1], []), lambda: qvdsp.qvresp([1], -1, [1], []), lambda: qvdsp.qvresp([1], 0, [], []),
     lambda: qvdsp.qvresp([1, 2], 5, [], [0.5]),
-    lambda: qvdsp.qvlatf([], [], f32(3)), lambda: qvdsp.qvlatf([], [1], f32(3)), lambda: qvdsp.qvlatf([0.5], [1, 1], f32(0)),
+    lambda: qvdsp.qvlatf([], [1], f32(3)), lambda: qvdsp.qvlatf([0.5], [1, 1], f32(0)),
     lambda: qvdsp.qvlatc([], []), lambda: qvdsp.qvlatc([1], []),
     lambda: qvdsp.qvcorr(f32(4), None, 0), lambda: qvdsp.qvcorr(f32(4), f32(4), 3), lambda: qvdsp.qvcorr(f32(4), None, -1),
     lambda: qvdsp.qvdcor(np.ones(4), np.zeros(4), 3), lambda: qvdsp.qvconv(f32(4), None, 3), lambda: qvdsp.qvconv(np.zeros(4), np.zeros(4), 0),
@@ -221,8 +222,56 @@ EDGES = [
 
 
 @pytest.mark.parametrize("call", EDGES, ids=[str(i) for i in range(len(EDGES))])
+@pytest.mark.filterwarnings("ignore::qvdsp.EarlyStop")
 def test_edge_extents_stay_inside_their_arrays(call):
     try:
         call()
     except qvdsp.Error:
         pass
+
+
+# Sizes beyond the routines' int counts, each refused before any conversion or allocation.
+# They run in a child process whose address space is capped at 3 GiB above what it uses
+# after start-up: the 2 GiB int8 record fits, a float32 copy of it (8 GiB) or an array of
+# 2^31 elements would not, so a regression fails with MemoryError instead of taking the
+# machine's memory.
+HUGE = [  # (expression, exception, words)
+    ("qvdsp.qvchrp(np.ones(4), 2**31 - 1, 0.0, 0.1)", "ValueError", "largest length, 2^30"),
+    ("qvdsp.qvgram(10, 2**31 - 1)", "ValueError", "too large"),
+    ("qvdsp.qvstir(2**31 - 1)", "ValueError", "too large"),
+    ("qvdsp.qvresp([1], 2**31 - 1, [1], [])", "ValueError", "more than the routine's sizes can count"),
+    ("qvdsp.qvmean(big)", "ValueError", "x has 2147483649 elements"),
+    ("qvdsp.qvpowi(big, 8, 4, 0.5)", "ValueError", "ix has 2147483649 elements"),
+    ("qvdsp.qvfft(big)", "ValueError", "x has 2147483649 elements"),
+    ("qvdsp.qvcflt(np.ones((3, 1)), np.zeros((2, 1)), big)", "ValueError", "x has 2147483649 elements"),
+    ("qvdsp.qvsolv(np.ones((1, 1)), big)", "ValueError", "c has 2147483649 elements"),
+    ("qvdsp.qvcflt(big.reshape(1, -1), np.zeros((0, 2**31 + 1)), [1.0])", "ValueError", "b has 2147483649 elements"),
+]
+
+CHILD = """
+import json, resource, sys
+import numpy as np, qvdsp
+vm = next(int(l.split()[1]) * 1024 for l in open("/proc/self/status") if l.startswith("VmSize:"))
+resource.setrlimit(resource.RLIMIT_AS, (vm + 3 * 2**30, vm + 3 * 2**30))
+big = np.zeros(2**31 + 1, np.int8)
+out = []
+for src in json.loads(sys.argv[1]):
+    try:
+        eval(src)
+        out.append(["returned", ""])
+    except Exception as e:
+        out.append([type(e).__name__, str(e)])
+print(json.dumps(out))
+"""
+
+
+@pytest.mark.skipif(SANITIZED, reason="the sanitizer's shadow memory needs more address space than the cap")
+def test_sizes_beyond_int_are_refused_before_allocation():
+    import json
+    import subprocess
+    import sys
+    rows = [src for src, _, _ in HUGE]
+    run = subprocess.run([sys.executable, "-c", CHILD, json.dumps(rows)], capture_output=True, text=True, timeout=300)
+    assert run.returncode == 0, run.stderr
+    for (src, exc, words), (got, msg) in zip(HUGE, json.loads(run.stdout)):
+        assert got == exc and words in msg, (src, got, msg)
