@@ -1,7 +1,7 @@
 """Python-side benchmarks of qvdsp: per-call overhead and large-array speed against numpy
 and scipy, and the binding's cost over the C++ call.
 
-    PYTHONPATH=build/python/module /usr/bin/python3 bench/python/bench_python.py [--anchor PATH]
+    PYTHONPATH=build/python/module /usr/bin/python3 bench/python/bench_python.py [--anchor PATH] [--cpu N]
 
 Every time is the fastest of several repetitions (each a loop of calls), since the
 machine may be shared; the load average is printed with the results.
@@ -47,14 +47,44 @@ def anchor_times(path):
     return times
 
 
+def iir_rows(rng):
+    """IIR filtering of 10^6 float32 samples against scipy on float32: qvfilt as a direct-form
+    filter of order 4 and 8 against lfilter, and qvcflt with three 4th-order sections (a
+    12th-order Butterworth bandpass) against sosfilt given the same filter as six biquads."""
+    x = rng.standard_normal(10**6).astype(np.float32)
+    for order in (4, 8):
+        b, a = (v.astype(np.float32) for v in ss.butter(order, 0.2))
+        y = qvdsp.qvfilt(b, a[1:], x)[0]
+        dev = np.abs(y - ss.lfilter(b, a, x)).max() / np.abs(y).max()
+        t_qv = best(lambda: qvdsp.qvfilt(b, a[1:], x), 5)
+        t_sp = best(lambda: ss.lfilter(b, a, x), 5)
+        print(f"qvfilt order {order}, 10^6 samples: {t_qv * 1e3:.2f} ms; lfilter {t_sp * 1e3:.2f} ms: "
+              f"lfilter / qvfilt {t_sp / t_qv:.2f} (outputs agree to {dev:.1e} of the peak)")
+    B, A = qvdsp.qviird(3, 3, 3, 4, 0.1, 0.15, 0.25, 0.3, 40)
+    sos = np.vstack([ss.tf2sos(B[:, k], np.r_[1, A[:, k]]) for k in range(3)]).astype(np.float32)
+    y = qvdsp.qvcflt(B, A, x)[0]
+    dev = np.abs(y - ss.sosfilt(sos, x)).max() / np.abs(y).max()
+    t_qv = best(lambda: qvdsp.qvcflt(B, A, x), 5)
+    t_sp = best(lambda: ss.sosfilt(sos, x), 5)
+    print(f"qvcflt 3 sections Ls=4, 10^6 samples: {t_qv * 1e3:.2f} ms; sosfilt (6 biquads) {t_sp * 1e3:.2f} ms: "
+          f"sosfilt / qvcflt {t_sp / t_qv:.2f} (outputs agree to {dev:.1e} of the peak)")
+
+
 def main():
     root = Path(__file__).resolve().parents[2]
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--anchor", default=root / "build" / "bench" / "python_anchor_bench")
     p.add_argument("--threads", type=int, default=8)
+    p.add_argument("--cpu", type=int, help="pin the process to this core (the thread rows then share it)")
+    p.add_argument("--only", choices=["iir"], help="run only these rows")
     args = p.parse_args()
+    if args.cpu is not None:
+        os.sched_setaffinity(0, {args.cpu})
     rng = np.random.default_rng(1)
     print(f"load average before: {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores")
+    iir_rows(rng)
+    if args.only == "iir":
+        return
     cpp = anchor_times(args.anchor) if Path(args.anchor).exists() else {}
 
     # Welch spectrum of 10^6 samples: 1024-point Hanning segments (symmetric, as qvdsp's
