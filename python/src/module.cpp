@@ -479,8 +479,10 @@ gives the output of one call.
 
 Errors: a nonzero error code raises qvdsp.Error (a ValueError) with .routine,
 .code, a message, and the outputs the routine defines on that failure (as
-attributes and in .outputs). An argument of the wrong dtype, dimensions, length
-or contiguity raises TypeError or ValueError before the routine runs.
+attributes and in .outputs). A code that means the routine stopped early with a
+usable result (qvlevs, qvdurb: code 3) returns the result and warns qvdsp.EarlyStop.
+An argument of the wrong dtype, dimensions, length or contiguity raises TypeError
+or ValueError before the routine runs.
 
 The GIL is released while a routine runs, so threads run routines in parallel.)";
     m.attr("__version__") = QVDSP_VERSION;
