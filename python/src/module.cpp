@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#if PY_VERSION_HEX < 0x03090000
+#define PyObject_Vectorcall _PyObject_Vectorcall
+#endif
+
 #ifndef QVDSP_VERSION
 #define QVDSP_VERSION "0"
 #endif
@@ -271,14 +275,15 @@ struct Param {
 
 struct Routine {
     std::string name;
-    PyObject* impl;  // a reference kept for the process: the deque outlives the interpreter
+    PyObject* impl;  // a reference kept for the life of the process
     std::vector<Param> params;
     std::size_t npos;  // the leading parameters that may be passed by position
     std::string doc;
     PyMethodDef def;
 };
 
-std::deque<Routine> routines;
+// Never destroyed: the functions refer to their definitions until the process ends.
+std::deque<Routine>& routines = *new std::deque<Routine>;
 
 // The refusal pybind11 gives for arguments it cannot convert, in plain terms: which
 // argument, and what it takes. Empty when none is found (the original error then stands).
