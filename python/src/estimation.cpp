@@ -124,7 +124,8 @@ Example:
             long long n = 2;
             while (n <= K) n *= 2;
             int j = 1 - e;
-            if (j > 40 || (n << j) + 2 > INT_MAX)
+            // n >= 2, so beyond j = 30 the record exceeds INT_MAX (and n << j stays in range below).
+            if (j > 30 || (n << j) + 2 > INT_MAX)
                 value_error("qvzint: the interpolated record would have more than " + std::to_string(INT_MAX) +
                             " samples");
             len = std::max<py::ssize_t>(len, (n << j) + 2);
