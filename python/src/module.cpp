@@ -285,6 +285,11 @@ struct Routine {
 // Never destroyed: the functions refer to their definitions until the process ends.
 std::deque<Routine>& routines = *new std::deque<Routine>;
 
+// Keywords of scipy.signal and the parameters that play their part here.
+constexpr std::pair<const char*, const char*> kScipyNames[] = {
+    {"nperseg", "M"}, {"noverlap", "ovrlap"}, {"window", "iwindo"}, {"zi", "px"}, {"numtaps", "L"},
+};
+
 // The refusal pybind11 gives for arguments it cannot convert, in plain terms: which
 // argument, and what it takes. Empty when none is found (the original error then stands).
 std::pair<PyObject*, std::string> diagnose(const Routine& r, PyObject* const* args, Py_ssize_t nargs,
@@ -303,7 +308,13 @@ std::pair<PyObject*, std::string> diagnose(const Routine& r, PyObject* const* ar
         std::size_t j = 0;
         while (j < r.params.size() && r.params[j].name != key) ++j;
         if (j == r.params.size()) {
-            // The nearest name, compared without case (m for M).
+            // scipy.signal's name for a parameter of this routine, else the nearest name,
+            // compared without case (m for M).
+            for (const auto& [theirs, ours] : kScipyNames)
+                for (const Param& p : r.params)
+                    if (key == theirs && p.name == ours)
+                        return {PyExc_TypeError, who + "no argument named '" + key + "'; the nearest is '" + ours +
+                                                     "' (arguments: " + names + ")"};
             py::list choices;
             for (const Param& p : r.params) choices.append(py::str(p.name).attr("lower")());
             py::list near = py::module_::import("difflib").attr("get_close_matches")(
