@@ -182,6 +182,10 @@ inline bool parallel_group(const float* b, const float* a, const float* x, float
 // That bound is the next section's X. The cascade is cleared when every section's bound stays
 // below 1e9 (a tenfold margin over the limit for the double arithmetic of the bound itself).
 
+// The larger of two magnitudes, NaN when either is NaN (std::fmax would return the other one,
+// and a NaN state entry would then pass for a small one).
+inline double max_or_nan(double m, double v) noexcept { return v > m || v != v ? v : m; }
+
 // Largest |x(k)|, or +infinity when the record holds an infinity or a NaN.
 inline float record_max_abs(const float* x, int N) noexcept {
   fv4 m = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -237,7 +241,7 @@ inline double impulse_l1_bound(const float* a, int L, int mmax) noexcept {
     S += std::fabs(h);
     if ((n & 15) == 0) {
       double sigma = 0.0;
-      for (int j = 0; j < L; ++j) sigma = std::fmax(sigma, std::fabs(g[j]));
+      for (int j = 0; j < L; ++j) sigma = max_or_nan(sigma, std::fabs(g[j]));
       if (cf * sigma <= 0.25) return S / (1.0 - cf * sigma) * (1.0 + 1e-6);
     }
   }
@@ -262,14 +266,16 @@ inline bool cascade_within_limit(const float* b, const float* a, int Ls, int Ns,
     for (int j = 0; j <= L; ++j) bsum += std::fabs(static_cast<double>(bs[j]));
     for (int j = 1; j <= L; ++j) {
       asum += std::fabs(static_cast<double>(as[j - 1]));
-      X = std::fmax(X, std::fabs(static_cast<double>(pxs[j])));
-      P = std::fmax(P, std::fabs(static_cast<double>(pys[j - 1])));
+      X = max_or_nan(X, std::fabs(static_cast<double>(pxs[j])));
+      P = max_or_nan(P, std::fabs(static_cast<double>(pys[j - 1])));
     }
+    // A NaN or an infinity in the state (or the coefficients) makes the first output NaN or
+    // infinite, which is a stop: the check must fail, and NaN fails it.
     if (!(std::isfinite(X) && std::isfinite(bsum) && std::isfinite(P))) return false;
     const double H = impulse_l1_bound(as, L, mmax);
     const double rho = H * gam * asum;
     if (!(rho <= 0.5)) return false;
-    const double V = std::fmax(H * (1.0 + asum) * P, H * ((1.0 + gam) * bsum * X + e0) / (1.0 - rho));
+    const double V = max_or_nan(H * (1.0 + asum) * P, H * ((1.0 + gam) * bsum * X + e0) / (1.0 - rho));
     if (!(V <= 1.0e9)) return false;
     X = V * (1.0 + 1e-6);
   }
