@@ -152,10 +152,13 @@ const int kLengths[] = {1, 2, 7, 8, 9, 31, 63, 64, 65, 100, 1023, 1024, 1025, 2 
 
 TEST(FastDirect, BlocksEqualSampleBySampleOverLengthsCutsAndStates) {
   // nb < 0 (no numerator), gains, short and long FIR, the a(1) = 0 form, recursions of
-  // orders 1, 2 (register paths) and 5 (general path), and numerators longer than a block.
+  // orders 1 to 8 (register paths) and 9, 12 (general path), and numerators longer than a
+  // block.
   const DirectCase cases[] = {{-1, 2, false}, {0, 0, false}, {0, 1, false}, {1, 1, false},
                               {2, 2, false},  {7, 0, false}, {31, 3, false}, {99, 1, true},
-                              {100, 2, false}, {130, 5, false}, {1500, 1, true}, {3500, 0, false}};
+                              {100, 2, false}, {130, 5, false}, {1500, 1, true}, {3500, 0, false},
+                              {4, 4, false},  {8, 8, false}, {2, 6, false}, {12, 7, false},
+                              {-1, 8, false}, {3, 9, false}, {20, 12, false}};
   ref::Rng rng(2024);
   for (const DirectCase& c : cases) {
     Vec b, a;
@@ -181,7 +184,7 @@ TEST(FastDirect, BlocksEqualSampleBySampleOverLengthsCutsAndStates) {
 // from an earlier call.
 TEST(FastDirect, StopAtEveryPositionOfABlockLeavesTheDefinedState) {
   ref::Rng rng(77);
-  const DirectCase cases[] = {{99, 1, true}, {3, 2, false}, {0, 0, false}};
+  const DirectCase cases[] = {{99, 1, true}, {3, 2, false}, {0, 0, false}, {8, 8, false}};
   for (const DirectCase& c : cases) {
     Vec b, a;
     direct_filter(rng, c, b, a);
