@@ -129,32 +129,42 @@ inline void fir_block(const float* b, int nb, const float* cur, const float* his
   fir_block_base(b, nb, cur, hist, i0, n, out);
 }
 
+// Denominator part of order NA with the coefficients and the last NA outputs in registers:
+// each output waits only for a(1)*y(i-1) and the NA subtractions after it.
+template <int NA>
+QV_AI void recurse_fixed(const float* a, float* out, int n, const float* yh) noexcept {
+  float c[NA], y[NA];  // y[j-1] = y(i-j)
+  #pragma GCC unroll 16
+  for (int j = 0; j < NA; ++j) {
+    c[j] = a[j];
+    y[j] = yh[NA - 1 - j];
+  }
+  for (int i = 0; i < n; ++i) {
+    float v = out[i];
+    #pragma GCC unroll 16
+    for (int j = 0; j < NA; ++j) v = v - c[j] * y[j];
+    #pragma GCC unroll 16
+    for (int j = NA - 1; j >= 1; --j) y[j] = y[j - 1];
+    y[0] = v;
+    out[i] = v;
+  }
+}
+
 // Denominator part, output by output: out[i] = out[i] - a(1)y(i-1) - ... - a(na)y(i-na),
 // where y(m) for m < 0 is yh[na + m] (the past outputs in time order).
 inline void recurse_block(const float* a, int na, float* out, int n, const float* yh) noexcept {
+  switch (na) {
+    case 1: recurse_fixed<1>(a, out, n, yh); return;
+    case 2: recurse_fixed<2>(a, out, n, yh); return;
+    case 3: recurse_fixed<3>(a, out, n, yh); return;
+    case 4: recurse_fixed<4>(a, out, n, yh); return;
+    case 5: recurse_fixed<5>(a, out, n, yh); return;
+    case 6: recurse_fixed<6>(a, out, n, yh); return;
+    case 7: recurse_fixed<7>(a, out, n, yh); return;
+    case 8: recurse_fixed<8>(a, out, n, yh); return;
+    default: break;
+  }
   if (na <= 0) return;
-  if (na == 1) {
-    const float a1 = a[0];
-    float y1 = yh[0];
-    for (int i = 0; i < n; ++i) {
-      const float y = out[i] - a1 * y1;
-      out[i] = y;
-      y1 = y;
-    }
-    return;
-  }
-  if (na == 2) {
-    const float a1 = a[0], a2 = a[1];
-    float y1 = yh[1], y2 = yh[0];
-    for (int i = 0; i < n; ++i) {
-      float y = out[i] - a1 * y1;
-      y = y - a2 * y2;
-      out[i] = y;
-      y2 = y1;
-      y1 = y;
-    }
-    return;
-  }
   for (int i = 0; i < n; ++i) {
     float y = out[i];
     const int inblock = std::min(i, na);  // taps j <= inblock read this block's outputs
@@ -165,14 +175,23 @@ inline void recurse_block(const float* a, int na, float* out, int n, const float
   }
 }
 
-// Index of the first |out[i]| > 1e10 in out[0..n), or -1.
+// Index of the first |out[i]| > 1e10 (or NaN) in out[0..n), or -1. Sixteen outputs are
+// tested at a time in vectors; the chunk that holds a stop is searched one by one.
 inline int first_over_limit(const float* out, int n) noexcept {
   constexpr int C = 16;
+  const simd::v4i mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  const fv4 lim = {kFilterLimit, kFilterLimit, kFilterLimit, kFilterLimit};
   int i = 0;
   for (; i + C <= n; i += C) {
-    bool any = false;
-    for (int l = 0; l < C; ++l) any |= beyond_limit(out[i + l]);
-    if (any) break;
+    simd::v4i any = {0, 0, 0, 0};
+    #pragma GCC unroll 4
+    for (int l = 0; l < C; l += 4) {
+      fv4 v;
+      std::memcpy(&v, out + i + l, sizeof v);
+      v = (fv4)((simd::v4i)v & mask);
+      any |= ~(v <= lim);  // NaN fails the test too
+    }
+    if ((any[0] | any[1] | any[2] | any[3]) != 0) break;
   }
   for (; i < n; ++i)
     if (beyond_limit(out[i])) return i;

@@ -2,9 +2,10 @@
 //
 // Every section computes v = b(0)x; v = v + (b(j)px(j) - a(j)py(j)) for j = 1..Ls, each step
 // a 32-bit real, with its own state columns. A section's recursion is latency-bound, so the
-// fast kernels run up to four sections sample by sample with their coefficients and state in
-// registers: the same arithmetic per section and sample, so the same bits, with the
-// sections' dependency chains overlapping.
+// fast kernels run up to four sections together with their coefficients and state in
+// registers (the cascade as a wavefront over vector lanes, the bank sample by sample): the
+// same arithmetic per section and sample, so the same bits, with the sections' dependency
+// chains overlapping.
 #pragma once
 
 #include <cfloat>
@@ -111,29 +112,105 @@ inline int section_add(const float* bs, const float* as, const float* x, float* 
   return -1;
 }
 
-// G consecutive sections of a cascade, sample by sample, in place. The caller has ruled out
-// any output beyond 1e10, so there is no stop to honour.
+// Up to four consecutive sections of a cascade (G of them), in place, as a wavefront: vector
+// lane G-1-g holds section g's coefficients and state (the last section in lane 0, whose
+// output is stored as it stands), and at step t section g works on sample t-2g, its input
+// being section g-1's output of step t-2 (section 0 reads x(t)). Each lane does its
+// section's arithmetic in the defined order, so the bits are those of running the sections
+// one after another. The sections' recursions overlap, and with the input taken two steps
+// back the move between lanes is off the critical path: a step costs one section's
+// recursion (a(1)*py(1), the subtraction and the Ls additions). Lanes G and up have zero
+// coefficients and state and compute zeros. The caller has ruled out any output beyond 1e10,
+// so there is no stop to honour; N >= 2(G-1).
 template <int L, int G>
-inline void cascade_group(const float* b, const float* a, float* x, int N, float* px,
-                          float* py) noexcept {
-  constexpr int rb = L + 1;
-  SectionRegs<L> r[G];
-  #pragma GCC unroll 16
-  for (int g = 0; g < G; ++g) r[g].load(b + rb * g, a + L * g, px + rb * g, py + L * g);
-  for (int k = 0; k < N; ++k) {
-    float u = x[k];
-    #pragma GCC unroll 16
-    for (int g = 0; g < G; ++g) {
-      const float v = r[g].output(u);
-      r[g].advance(u, v);
-      u = v;
-    }
-    x[k] = u;
+struct WaveState {
+  fv4 B[L + 1], A[L], P[L], Q[L];  // P[j-1] = px(j), Q[j-1] = py(j), by lane
+
+  // Section inputs of a step from the outputs v of two steps back: lane l takes lane l+1's
+  // output, lane G-1 (section 0) the record's sample.
+  static QV_AI fv4 inputs(fv4 v, float xt) noexcept {
+    const fv4 in = {xt, 0.0f, 0.0f, 0.0f};
+    if constexpr (G == 4) return __builtin_shufflevector(v, in, 1, 2, 3, 4);
+    else if constexpr (G == 3) return __builtin_shufflevector(v, in, 1, 2, 4, 4);
+    else if constexpr (G == 2) return __builtin_shufflevector(v, in, 1, 4, 4, 4);
+    else return in;
   }
-  #pragma GCC unroll 16
+
+  // One step: each lane's section output for its input u, its state advanced (only in the
+  // lanes set in on when Masked).
+  template <bool Masked>
+  QV_AI fv4 step(fv4 u, simd::v4i on) noexcept {
+    fv4 w = B[0] * u;
+    #pragma GCC unroll 16
+    for (int j = 1; j <= L; ++j) w = w + (B[j] * P[j - 1] - A[j - 1] * Q[j - 1]);
+    #pragma GCC unroll 16
+    for (int j = L - 1; j >= 1; --j) {
+      P[j] = Masked ? (on ? P[j - 1] : P[j]) : P[j - 1];
+      Q[j] = Masked ? (on ? Q[j - 1] : Q[j]) : Q[j - 1];
+    }
+    P[0] = Masked ? (on ? u : P[0]) : u;
+    Q[0] = Masked ? (on ? w : Q[0]) : w;
+    return w;
+  }
+
+  static constexpr int lane(int g) noexcept { return G - 1 - g; }
+};
+
+template <int L, int G>
+inline void cascade_wave(const float* b, const float* a, float* x, int N, float* px,
+                         float* py) noexcept {
+  using W = WaveState<L, G>;
+  constexpr int D = 2 * (G - 1);  // the last section finishes sample k-D at step k
+  // Lanes whose section g has 0 <= k-2g < N.
+  auto active = [N](int k) {
+    simd::v4i m = {0, 0, 0, 0};
+    for (int g = 0; g < G; ++g) m[W::lane(g)] = k - 2 * g >= 0 && k - 2 * g < N ? -1 : 0;
+    return m;
+  };
+  W st;
+  float t[4];
+  auto lanes = [&t](auto f) {
+    for (int l = 0; l < 4; ++l) t[l] = 0.0f;
+    for (int g = 0; g < G; ++g) t[W::lane(g)] = f(g);
+    fv4 r;
+    std::memcpy(&r, t, sizeof r);
+    return r;
+  };
+  for (int j = 0; j <= L; ++j) st.B[j] = lanes([&](int g) { return b[(L + 1) * g + j]; });
+  for (int j = 0; j < L; ++j) {
+    st.A[j] = lanes([&](int g) { return a[L * g + j]; });
+    st.P[j] = lanes([&](int g) { return px[(L + 1) * g + j + 1]; });
+    st.Q[j] = lanes([&](int g) { return py[L * g + j]; });
+  }
+  fv4 v1 = {0.0f, 0.0f, 0.0f, 0.0f}, v2 = v1;  // outputs of the last step and the one before
+  // Steps 0 .. D-1: sections that have not started keep their state.
+  for (int k = 0; k < D; ++k) {
+    const fv4 w = st.template step<true>(W::inputs(v2, x[k]), active(k));
+    v2 = v1;
+    v1 = w;
+  }
+  // Steps D .. N-1: every section busy.
+  #pragma GCC unroll 2
+  for (int k = D; k < N; ++k) {
+    const fv4 w = st.template step<false>(W::inputs(v2, x[k]), simd::v4i{});
+    x[k - D] = w[0];
+    v2 = v1;
+    v1 = w;
+  }
+  // Steps N .. N+D-1: sections that are done keep their state.
+  for (int k = N; k < N + D; ++k) {
+    const fv4 w = st.template step<true>(W::inputs(v2, 0.0f), active(k));
+    x[k - D] = w[0];
+    v2 = v1;
+    v1 = w;
+  }
   for (int g = 0; g < G; ++g) {
-    if (N > 0) px[rb * g] = r[g].p[0];
-    r[g].store(px + rb * g, py + L * g);
+    const int l = W::lane(g);
+    px[(L + 1) * g] = st.P[0][l];  // px(0): the last input, as px(1)
+    for (int j = 0; j < L; ++j) {
+      px[(L + 1) * g + j + 1] = st.P[j][l];
+      py[L * g + j] = st.Q[j][l];
+    }
   }
 }
 
@@ -182,26 +259,62 @@ inline bool parallel_group(const float* b, const float* a, const float* x, float
 // That bound is the next section's X. The cascade is cleared when every section's bound stays
 // below 1e9 (a tenfold margin over the limit for the double arithmetic of the bound itself).
 
-// Largest |x(k)|, or +infinity when the record holds an infinity or a NaN.
-inline float record_max_abs(const float* x, int N) noexcept {
-  fv4 m = {0.0f, 0.0f, 0.0f, 0.0f};
-  const fv4 big = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
-  const fv4 inf = {INFINITY, INFINITY, INFINITY, INFINITY};
+// The larger of two magnitudes, NaN when either is NaN (std::fmax would return the other one,
+// and a NaN state entry would then pass for a small one).
+inline double max_or_nan(double m, double v) noexcept { return v > m || v != v ? v : m; }
+
+// Largest |x(k)|, or +infinity when the record holds an infinity or a NaN. Four running
+// maxima and four NaN flags of Lanes floats each, so that no step waits for the one before
+// (one running maximum made the pass cost a tenth of the cascade it clears).
+template <class V, class IV, int Lanes>
+QV_AI float max_abs_kernel(const float* x, int N) noexcept {
+  V m[4] = {}, bad[4] = {};
+  IV mask;
+  for (int l = 0; l < Lanes; ++l) mask[l] = 0x7fffffff;
+  constexpr int W = 4 * Lanes;
   int k = 0;
-  for (; k + 4 <= N; k += 4) {
-    fv4 v;
-    std::memcpy(&v, x + k, sizeof v);
-    v = v < 0.0f ? -v : v;
-    v = v <= big ? v : inf;  // a NaN fails the test and counts as infinite
-    m = v > m ? v : m;
+  for (; k + W <= N; k += W) {
+    #pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      V v;
+      std::memcpy(&v, x + k + i * Lanes, sizeof v);
+      v = (V)((IV)v & mask);
+      m[i] = v > m[i] ? v : m[i];          // an infinity raises the maximum
+      bad[i] = (V)((IV)bad[i] | (v != v));  // a NaN would pass the maximum by
+    }
   }
-  float r = std::fmax(std::fmax(m[0], m[1]), std::fmax(m[2], m[3]));
+  float r = 0.0f;
+  bool nan = false;
+  for (int i = 0; i < 4; ++i) {
+    for (int l = 0; l < Lanes; ++l) {
+      r = m[i][l] > r ? m[i][l] : r;
+      nan = nan || ((IV)bad[i])[l] != 0;
+    }
+  }
+  if (nan) return INFINITY;
   for (; k < N; ++k) {
     const float t = std::fabs(x[k]);
     if (!(t <= FLT_MAX)) return INFINITY;
     if (t > r) r = t;
   }
   return r;
+}
+
+inline float record_max_abs_base(const float* x, int N) noexcept {
+  return max_abs_kernel<fv4, simd::v4i, 4>(x, N);
+}
+
+#if defined(QV_SIMD_WIDE)
+QV_TARGET_WIDE inline float record_max_abs_wide(const float* x, int N) noexcept {
+  return max_abs_kernel<fv8, simd::v8i, 8>(x, N);
+}
+#endif
+
+inline float record_max_abs(const float* x, int N) noexcept {
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) return record_max_abs_wide(x, N);
+#endif
+  return record_max_abs_base(x, N);
 }
 
 // Upper bound of sum_n |h(n)| for 1/(1 + a(1)z^-1 + ... + a(L)z^-L), or +infinity when A(z)
@@ -237,7 +350,7 @@ inline double impulse_l1_bound(const float* a, int L, int mmax) noexcept {
     S += std::fabs(h);
     if ((n & 15) == 0) {
       double sigma = 0.0;
-      for (int j = 0; j < L; ++j) sigma = std::fmax(sigma, std::fabs(g[j]));
+      for (int j = 0; j < L; ++j) sigma = max_or_nan(sigma, std::fabs(g[j]));
       if (cf * sigma <= 0.25) return S / (1.0 - cf * sigma) * (1.0 + 1e-6);
     }
   }
@@ -262,14 +375,16 @@ inline bool cascade_within_limit(const float* b, const float* a, int Ls, int Ns,
     for (int j = 0; j <= L; ++j) bsum += std::fabs(static_cast<double>(bs[j]));
     for (int j = 1; j <= L; ++j) {
       asum += std::fabs(static_cast<double>(as[j - 1]));
-      X = std::fmax(X, std::fabs(static_cast<double>(pxs[j])));
-      P = std::fmax(P, std::fabs(static_cast<double>(pys[j - 1])));
+      X = max_or_nan(X, std::fabs(static_cast<double>(pxs[j])));
+      P = max_or_nan(P, std::fabs(static_cast<double>(pys[j - 1])));
     }
+    // A NaN or an infinity in the state (or the coefficients) makes the first output NaN or
+    // infinite, which is a stop: the check must fail, and NaN fails it.
     if (!(std::isfinite(X) && std::isfinite(bsum) && std::isfinite(P))) return false;
     const double H = impulse_l1_bound(as, L, mmax);
     const double rho = H * gam * asum;
     if (!(rho <= 0.5)) return false;
-    const double V = std::fmax(H * (1.0 + asum) * P, H * ((1.0 + gam) * bsum * X + e0) / (1.0 - rho));
+    const double V = max_or_nan(H * (1.0 + asum) * P, H * ((1.0 + gam) * bsum * X + e0) / (1.0 - rho));
     if (!(V <= 1.0e9)) return false;
     X = V * (1.0 + 1e-6);
   }

@@ -3,9 +3,10 @@
 // Running the record through one section after another is latency-bound: each output waits for
 // the previous one. When the record and state provably keep every section below the 1e10 stop
 // (a bound from the sections' impulse-response norms, see filter_fast_sections.hpp), up to
-// four sections run sample by sample together instead: every section still does the same
-// arithmetic on the same values, so the results are bit-identical, and with no stop possible
-// the order of the sections cannot show. Otherwise the sections run in the defined order, so a
+// four sections run together instead, one per vector lane, each a couple of samples behind
+// the one before: every section still does the same arithmetic on the same values, so the
+// results are bit-identical, and with no stop possible the order of the sections cannot
+// show. A step then costs one section's recursion, the latency floor of the cascade. Otherwise the sections run in the defined order, so a
 // stop leaves the sections before it applied to the whole record, the stopping section applied
 // up to and including its sample, and the later sections untouched.
 
@@ -29,23 +30,22 @@ int cascade_ordered(const float* b, const float* a, int Ns, float* x, int N, flo
   return 0;
 }
 
-// Sections in groups of up to four, each group sample by sample over the whole record.
+// Sections in groups of up to four, each group a wavefront over the whole record.
 template <int L>
 void cascade_interleaved(const float* b, const float* a, int Ns, float* x, int N, float* px,
                          float* py) noexcept {
-  for (int s = 0; s < Ns;) {
+  for (int s = 0; s < Ns; s += kMaxGroup) {
     const int g = Ns - s >= kMaxGroup ? kMaxGroup : Ns - s;
     const float* bs = b + (L + 1) * s;
     const float* as = a + L * s;
     float* pxs = px + (L + 1) * s;
     float* pys = py + L * s;
     switch (g) {
-      case 4: cascade_group<L, 4>(bs, as, x, N, pxs, pys); break;
-      case 3: cascade_group<L, 3>(bs, as, x, N, pxs, pys); break;
-      case 2: cascade_group<L, 2>(bs, as, x, N, pxs, pys); break;
-      default: cascade_group<L, 1>(bs, as, x, N, pxs, pys); break;
+      case 4: cascade_wave<L, 4>(bs, as, x, N, pxs, pys); break;
+      case 3: cascade_wave<L, 3>(bs, as, x, N, pxs, pys); break;
+      case 2: cascade_wave<L, 2>(bs, as, x, N, pxs, pys); break;
+      default: cascade_wave<L, 1>(bs, as, x, N, pxs, pys); break;
     }
-    s += g;
   }
 }
 

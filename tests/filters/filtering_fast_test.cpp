@@ -4,6 +4,7 @@
 // calls with the state carried, and with the 1e10 stop placed at every position of a block.
 // The cascade's interleaved path is only taken when a bound rules the stop out; the bound is
 // checked for soundness on its own.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -151,10 +152,13 @@ const int kLengths[] = {1, 2, 7, 8, 9, 31, 63, 64, 65, 100, 1023, 1024, 1025, 2 
 
 TEST(FastDirect, BlocksEqualSampleBySampleOverLengthsCutsAndStates) {
   // nb < 0 (no numerator), gains, short and long FIR, the a(1) = 0 form, recursions of
-  // orders 1, 2 (register paths) and 5 (general path), and numerators longer than a block.
+  // orders 1 to 8 (register paths) and 9, 12 (general path), and numerators longer than a
+  // block.
   const DirectCase cases[] = {{-1, 2, false}, {0, 0, false}, {0, 1, false}, {1, 1, false},
                               {2, 2, false},  {7, 0, false}, {31, 3, false}, {99, 1, true},
-                              {100, 2, false}, {130, 5, false}, {1500, 1, true}, {3500, 0, false}};
+                              {100, 2, false}, {130, 5, false}, {1500, 1, true}, {3500, 0, false},
+                              {4, 4, false},  {8, 8, false}, {2, 6, false}, {12, 7, false},
+                              {-1, 8, false}, {3, 9, false}, {20, 12, false}};
   ref::Rng rng(2024);
   for (const DirectCase& c : cases) {
     Vec b, a;
@@ -180,7 +184,7 @@ TEST(FastDirect, BlocksEqualSampleBySampleOverLengthsCutsAndStates) {
 // from an earlier call.
 TEST(FastDirect, StopAtEveryPositionOfABlockLeavesTheDefinedState) {
   ref::Rng rng(77);
-  const DirectCase cases[] = {{99, 1, true}, {3, 2, false}, {0, 0, false}};
+  const DirectCase cases[] = {{99, 1, true}, {3, 2, false}, {0, 0, false}, {8, 8, false}};
   for (const DirectCase& c : cases) {
     Vec b, a;
     direct_filter(rng, c, b, a);
@@ -393,6 +397,13 @@ TEST(FastSections, InterleavingBoundIsSoundAndUseful) {
   EXPECT_FALSE(cascade_within_limit(b.data(), a.data(), 2, 1, x.data(), 100, px.data(), py.data(), 1 << 16));
   x[50] = std::numeric_limits<float>::infinity();
   EXPECT_FALSE(cascade_within_limit(b.data(), a.data(), 2, 1, x.data(), 100, px.data(), py.data(), 1 << 16));
+  // Nor a NaN in the state, which a maximum by std::fmax would drop.
+  x[50] = 1.0f;
+  px[1] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(cascade_within_limit(b.data(), a.data(), 2, 1, x.data(), 100, px.data(), py.data(), 1 << 16));
+  px[1] = 0.0f;
+  py[1] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(cascade_within_limit(b.data(), a.data(), 2, 1, x.data(), 100, px.data(), py.data(), 1 << 16));
 }
 
 // Records scaled so that the cascade's true peak sits just below and just above the stop, on
@@ -411,6 +422,116 @@ TEST(FastSections, CascadeNearTheStopFollowsTheDefinedOrder) {
         Vec x = x0;
         for (float& v : x) v *= static_cast<float>(target / peak);
         check_cascade_split(b, a, Ls, Ns, x, trial * 700, px0, py0);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- non-finite carried state
+
+// A NaN or an infinity in a state entry the next sample reads makes that sample's output NaN
+// or infinite, which stops every filter at sample 0 with its overflow code (the section
+// number for the cascade and the bank). Records long enough for the block, interleaved and
+// grouped paths, whose bounds must not drop the NaN. The entries overwritten before they are
+// read (px(0), the lattice's bs(L)) give a success with a finite state.
+TEST(NonFiniteState, StopsEveryFilterAtTheFirstSampleOnEveryPath) {
+  enum Kind { kDirect, kSections, kLattice };
+  enum Array { kPx, kPy, kBs };
+  struct Row {
+    const char* name;
+    Kind kind;
+    int order, count;  // nb = order, na = count; Ls = order, Ns = count; L = order
+    Array array;
+    int index, section;  // entry px(index), py(index) or bs(index), of section (1-based)
+    int code;
+  };
+  const Row rows[] = {
+      {"qvfilt nb=2 na=2 px(1)", kDirect, 2, 2, kPx, 1, 0, 1},
+      {"qvfilt nb=2 na=2 px(2)", kDirect, 2, 2, kPx, 2, 0, 1},
+      {"qvfilt nb=2 na=2 py(1)", kDirect, 2, 2, kPy, 1, 0, 1},
+      {"qvfilt nb=2 na=2 py(2)", kDirect, 2, 2, kPy, 2, 0, 1},
+      {"qvfilt nb=2 na=2 px(0), overwritten", kDirect, 2, 2, kPx, 0, 0, 0},
+      {"qvfilt nb=99 na=1 px(99)", kDirect, 99, 1, kPx, 99, 0, 1},
+      {"qvfilt nb=4 na=4 py(4)", kDirect, 4, 4, kPy, 4, 0, 1},
+      {"qvfilt nb=8 na=8 py(8)", kDirect, 8, 8, kPy, 8, 0, 1},
+      {"qvfilt nb=3500 na=4 px(3000)", kDirect, 3500, 4, kPx, 3000, 0, 1},
+      {"qvcflt Ls=2 Ns=2 py(1) of 1", kSections, 2, 2, kPy, 1, 1, 1},
+      {"qvcflt Ls=2 Ns=2 px(1) of 1", kSections, 2, 2, kPx, 1, 1, 1},
+      {"qvcflt Ls=2 Ns=2 py(2) of 2", kSections, 2, 2, kPy, 2, 2, 2},
+      {"qvcflt Ls=2 Ns=2 px(2) of 2", kSections, 2, 2, kPx, 2, 2, 2},
+      {"qvcflt Ls=2 Ns=2 px(0) of 1, overwritten", kSections, 2, 2, kPx, 0, 1, 0},
+      {"qvcflt Ls=1 Ns=5 py(1) of 5", kSections, 1, 5, kPy, 1, 5, 5},
+      {"qvcflt Ls=4 Ns=3 py(4) of 3", kSections, 4, 3, kPy, 4, 3, 3},
+      {"qvcflt Ls=4 Ns=3 px(3) of 2", kSections, 4, 3, kPx, 3, 2, 2},
+      {"qvcflt Ls=5 Ns=2 px(5) of 2", kSections, 5, 2, kPx, 5, 2, 2},
+      {"qvlatf L=4 bs(0)", kLattice, 4, 0, kBs, 0, 0, 1},
+      {"qvlatf L=4 bs(3)", kLattice, 4, 0, kBs, 3, 0, 1},
+      {"qvlatf L=4 bs(4), overwritten", kLattice, 4, 0, kBs, 4, 0, 0},
+  };
+  const float values[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  auto all_finite = [](const Vec& v) {
+    return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
+  };
+  ref::Rng rng(404);
+  for (const Row& r : rows) {
+    for (float bad : values) {
+      for (int N : {64, 2000}) {
+        SCOPED_TRACE(testing::Message() << r.name << " = " << bad << ", N=" << N);
+        Vec x(N, 1.0f);
+        if (N > 64) x = rng.reals(N);
+        if (r.kind == kDirect) {
+          Vec b, a;
+          direct_filter(rng, {r.order, r.count, false}, b, a);
+          Vec px = rng.reals(r.order + 1), py = rng.reals(r.count, -0.5f, 0.5f);
+          (r.array == kPx ? px : py)[r.array == kPx ? r.index : r.index - 1] = bad;
+          Vec xs = x, pxs = px, pys = py, ys(N);
+          ASSERT_EQ(slow::filt(b.data(), a.data(), r.order, r.count, xs.data(), N, pxs.data(), pys.data()), r.code);
+          Vec pxr = px, pyr = py;
+          ASSERT_EQ(slow::fltr(b.data(), a.data(), r.order, r.count, x.data(), N, ys.data(), pxr.data(), pyr.data()), r.code);
+          check_direct_split(b, a, r.order, r.count, x, 0, px, py);
+          if (r.code == 0) {
+            EXPECT_TRUE(all_finite(pxs) && all_finite(pys) && all_finite(xs));
+          }
+        } else if (r.kind == kSections) {
+          const int Ls = r.order, Ns = r.count;
+          Vec b, a;
+          random_sections(rng, Ls, Ns, 0.9, b, a);
+          if (Ls == 2) {  // the sections of the report: b = (0.5, 0.25, 0.125), a = (-0.5, 0.25)
+            for (int s = 0; s < Ns; ++s) {
+              b[3 * s] = 0.5f, b[3 * s + 1] = 0.25f, b[3 * s + 2] = 0.125f;
+              a[2 * s] = -0.5f, a[2 * s + 1] = 0.25f;
+            }
+          }
+          Vec px((Ls + 1) * Ns, 0.0f), py(Ls * Ns, 0.0f);
+          if (r.array == kPx) px[(Ls + 1) * (r.section - 1) + r.index] = bad;
+          else py[Ls * (r.section - 1) + r.index - 1] = bad;
+          Vec xs = x, pxs = px, pys = py, ys(N);
+          ASSERT_EQ(slow::cflt(b.data(), a.data(), Ls, Ns, xs.data(), N, pxs.data(), pys.data()), r.code);
+          Vec pxp = px, pyp = py;
+          ASSERT_EQ(slow::pflt(b.data(), a.data(), Ls, Ns, x.data(), N, ys.data(), pxp.data(), pyp.data()), r.code);
+          check_cascade_split(b, a, Ls, Ns, x, 0, px, py);
+          check_bank_split(b, a, Ls, Ns, x, 0, px, py);
+          if (r.code == 0) {
+            EXPECT_TRUE(all_finite(pxs) && all_finite(pys) && all_finite(xs));
+          }
+        } else {
+          const int L = r.order;
+          const Vec k = rng.reals(L, -0.7f, 0.7f), c = rng.reals(L + 1);
+          Vec bs = rng.reals(L + 1);
+          bs[r.index] = bad;
+          Vec xs = x, bss = bs;
+          ASSERT_EQ(slow::latf(k.data(), c.data(), L, xs.data(), N, bss.data()), r.code);
+          Vec xf = x, bsf = bs;
+          int e = -1;
+          qvlatf(k.data(), c.data(), L, xf.data(), N, bsf.data(), e);
+          EXPECT_EQ(e, r.code);
+          EXPECT_TRUE(SameBits("qvlatf x", xf, xs));
+          EXPECT_TRUE(SameBits("qvlatf bs", bsf, bss));
+          if (r.code == 0) {
+            EXPECT_TRUE(all_finite(bsf) && all_finite(xf));
+          }
+        }
       }
     }
   }

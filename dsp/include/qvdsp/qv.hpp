@@ -292,6 +292,8 @@ void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept;
 // and py (past outputs, pointer to py(1)) are owned and zeroed by the caller and passed
 // unchanged from call to call to continue a stream. The filtering routines stop with an
 // error when an output sample exceeds 1e10 in magnitude or is not a number (exactly 1e10 passes).
+// A NaN or an infinity in a state entry that the first sample reads therefore stops them at
+// sample 0, on every path; a success over N >= 1 samples leaves outputs and state finite.
 
 // qvfird: window-method linear-phase FIR design, b(k) = b(L-k).
 //   L       in   order, L >= 1; b gets L+1 taps
