@@ -19,8 +19,10 @@ void qvdecm(float* x, int N, float ratio, int& Ni, int& ierror) noexcept {
     if (k <= Ni) {
       int j = (t >= fn) ? N : static_cast<int>(t);
       const float frac = t - static_cast<float>(j);
+      // In double: between samples of opposite sign near the float maximum the difference
+      // overflows a float while the interpolated value does not.
       if (frac > 0.0f && j < N)
-        x[k] = x[j] + frac * (x[j + 1] - x[j]);
+        x[k] = static_cast<float>(x[j] + frac * (static_cast<double>(x[j + 1]) - x[j]));
       else
         x[k] = x[j];
     } else {
