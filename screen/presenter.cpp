@@ -73,6 +73,7 @@ std::unique_ptr<Presenter> choose_automatically() {
 }
 
 extern "C" void on_fatal_signal(int sig) {
+  remove_partial_png();
   terminal::give_back();
   if (sig != SIGHUP && sig != SIGPIPE) {
     static const char nl = '\n';  // the shell's prompt on a line of its own
