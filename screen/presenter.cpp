@@ -61,7 +61,7 @@ bool terminal_has_sixel() {
 
 std::unique_ptr<Presenter> choose_automatically() {
   std::string ignored;
-  if (auto window = presenters::make_window(ignored, true)) return window;
+  if (auto window = presenters::make_window(ignored)) return window;
   if (on_terminal(STDOUT_FILENO) && capable_terminal()) {
     // Inside tmux the multiplexer itself answers, with the 4 only when it can show
     // sixel graphics. GNU screen never can (STY names its session): no need to ask.

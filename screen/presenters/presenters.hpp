@@ -50,10 +50,10 @@ std::uint8_t readable_background(std::uint8_t fg, std::uint8_t bg);
 std::unique_ptr<Presenter> make_none();
 // dir: where the numbered files go; empty for the working directory.
 std::unique_ptr<Presenter> make_png(const std::string& dir);
-// Null with the reason in error when no real display can be opened. quiet: what the
-// display libraries print on standard error while SDL looks for a display is dropped
-// (the automatic choice, which goes on to the terminal if there is none).
-std::unique_ptr<Presenter> make_window(std::string& error, bool quiet = false);
+// Null with the reason in error when no real display can be opened. What the display
+// libraries print on standard error while SDL looks for a display is dropped (the reason
+// says enough), unless QVDSP_DEBUG_SDL is set.
+std::unique_ptr<Presenter> make_window(std::string& error);
 std::unique_ptr<Presenter> make_sixel();
 std::unique_ptr<Presenter> make_text();
 #ifdef __EMSCRIPTEN__

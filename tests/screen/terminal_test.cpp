@@ -502,6 +502,32 @@ TEST(Auto, NoneWithoutTerminalOrDisplay) {
   EXPECT_EQ(first, "presenter: none");
 }
 
+// --screen=window where no display opens (DISPLAY names no server, no runtime folder
+// for Wayland): the program's own reason, and nothing from the display libraries on
+// standard error unless QVDSP_DEBUG_SDL asks for it.
+TEST(Window, NoDisplayIsSaidInTheProgramsOwnWords) {
+  const screen_test::TempDir dir("window-quiet");
+  const std::string out = (dir.path / "out.txt").string(), err = (dir.path / "err.txt").string();
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "QVDSP_DEBUG_SDL=1" : "quiet");
+    const std::string command = "printf '\\n' | env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " +
+                                std::string(debug ? "QVDSP_DEBUG_SDL=1 " : "") +
+                                "ASAN_OPTIONS=detect_leaks=0 DISPLAY=:7913 " + kDriver + " window > " + out +
+                                " 2> " + err;
+    const int status = std::system(command.c_str());
+    std::ifstream o(out), e(err);
+    std::stringstream said, errors;
+    said << o.rdbuf();
+    errors << e.rdbuf();
+    if (said.str().find("not available") != std::string::npos) GTEST_SKIP() << "built without SDL2";
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(said.str().rfind("error: --screen=window: no display can be opened", 0), 0u) << said.str();
+    if (!debug) {
+      EXPECT_EQ(errors.str(), "");
+    }
+  }
+}
+
 // ------------------------------------------------------------------ TOUR_1 itself
 
 #ifdef QVDSP_TOUR1_EXE
