@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -15,6 +16,12 @@ namespace screen::presenters {
 // Reads one line (ENTER) and discards it, however long it is. Returns false when the
 // input has ended before any character of the line.
 bool read_enter(std::istream& in);
+
+// read_enter, calling redraw again whenever the wait for the line is interrupted by a
+// signal: the terminal's size changed (SIGWINCH), or the program was stopped and
+// continued. redraw compares the size with the one it drew for. For std::cin only (any
+// other stream is read at once).
+bool read_enter_redrawing(std::istream& in, const std::function<void()>& redraw);
 
 // True when a line (or the end of input) can be read from in without waiting. For
 // std::cin this looks at its buffers and at standard input; any other stream is

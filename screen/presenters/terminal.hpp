@@ -27,7 +27,10 @@ struct Leftover {
 // them. A reply that has begun by then is read to its end (a short grace). Only the
 // replies are consumed: anything else read meanwhile is the user's typing and goes to
 // leftover->typed (the terminal's erase and kill characters applied). The terminal modes
-// are the same on return, also after a signal while it waits (take_over's guard).
+// are the same on return, also after a signal while it waits (take_over's guard). When
+// the program is stopped and continued while it waits, the time stopped does not count:
+// the limit starts again and the queries are sent again, under the probe's modes, and
+// the answers to all of them are waited for (a short grace for the later ones).
 bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover = nullptr);
 
 // line without the terminal replies in it (attributes reply, status report) while

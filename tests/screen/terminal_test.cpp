@@ -314,6 +314,56 @@ TEST(Sixel, ShrunkToFitASmallWindow) {
   EXPECT_TRUE(t.wait_for("back after ENTER 1"));
 }
 
+// A terminal resized while a plot screen is shown: the screen is drawn again at the new
+// size (text: exactly what render_text gives for it; sixel: scaled to the new pixel
+// size), ENTER still closes it and the modes come back.
+TEST(Resize, ScreenDrawnAgainAtTheNewSize) {
+  screen::Framebuffer fb;
+  fb.clear(1);
+  screen_test::draw_scene(fb);
+  const struct {
+    const char* mode;
+    int cols, rows, wpx, hpx;     // the size when the screen is shown ...
+    int cols2, rows2, wpx2, hpx2;  // ... and after the resize
+    std::string first, again;      // the drawing of each
+  } cases[] = {
+      {"text", 80, 24, 0, 0, 132, 43, 0, 0,
+       "\033[2J" + screen::presenters::render_text(fb, 80, 24, screen::terminal::Colours::direct),
+       "\033[2J" + screen::presenters::render_text(fb, 132, 43, screen::terminal::Colours::direct)},
+      // 20-pixel rows: 480 - 20 = 460 free, 456 in bands (608 x 456); then all of 640 x 480.
+      {"sixel", 80, 24, 800, 480, 100, 40, 1000, 800, "\"1;1;608;456", "\"1;1;640;480"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PtySession::Options o;
+    o.argv = {kDriver, c.mode};
+    o.attributes_reply = kSixelReply;
+    o.env = {"TERM=xterm", "COLORTERM=truecolor"};
+    o.cols = c.cols, o.rows = c.rows, o.width_px = c.wpx, o.height_px = c.hpx;
+    PtySession t(o);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for(c.first, 5000)) << "the first drawing";
+    t.pause(100);
+    const std::size_t before = t.output().size();
+    t.resize(c.cols2, c.rows2, c.wpx2, c.hpx2);
+    ASSERT_TRUE(t.wait_for(c.again, 5000, before)) << "drawn again at the new size";
+    EXPECT_NE(t.output().find("\033[?1049h", before), std::string::npos);
+    t.pause(300);  // the whole drawing
+    const std::size_t redrawn = t.output().size();
+    t.resize(c.cols2, c.rows2, c.wpx2, c.hpx2);  // the same size: nothing to draw
+    t.pause(200);
+    EXPECT_EQ(t.output().size(), redrawn) << "no drawing for an unchanged size";
+    t.type("\r");
+    ASSERT_TRUE(t.wait_for("back after ENTER 1"));
+    t.type("next\r");
+    EXPECT_TRUE(t.wait_for("next line: [next]"));
+    EXPECT_EQ(t.wait_exit(), 0);
+    termios after;
+    ASSERT_TRUE(t.modes_now(after));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), after));
+  }
+}
+
 TEST(Sixel, RefusedWhenTheTerminalDoesNotHaveIt) {
   for (const std::string& reply : {kPlainReply, std::string()}) {
     SCOPED_TRACE(reply.empty() ? "silent terminal" : "plain terminal");
@@ -686,6 +736,42 @@ TEST(Tour1, LateReplyIsNotReadAsAnAnswer) {
   EXPECT_TRUE(t.wait_for("Exiting -- adios."));
   EXPECT_EQ(t.wait_exit(), 0);
   EXPECT_EQ(t.output().find("Invalid answer"), std::string::npos) << t.output().substr(t.output().size() - 300);
+}
+
+// Ctrl-Z during the terminal check at start-up, then continued: the time stopped does
+// not count against the check's limit, and the question is asked again under the
+// check's modes, so that --screen=sixel still finds sixel graphics, whether the first
+// answer waited for the program or the shell read it meanwhile; no answer given after
+// the continue is echoed.
+TEST(Tour1, CtrlZDuringTheTerminalCheckThenContinued) {
+  for (const bool shell_read_it : {false, true}) {
+    SCOPED_TRACE(shell_read_it ? "first answer read by the shell" : "first answer left waiting");
+    PtySession::Options o = tour1_on_a_terminal(kSixelReply, {"--screen=sixel"});
+    o.job_control = true;
+    o.reply_after_ms = 250;
+    PtySession t(o);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for(kQuery));
+    t.type("\032");
+    ASSERT_TRUE(t.wait_stopped()) << "Ctrl-Z stops the program";
+    t.pause(900);  // longer than the limit; the first answer comes meanwhile
+    ASSERT_EQ(t.replies_sent(), 2);
+    if (shell_read_it) t.discard_input();
+    termios modes;
+    ASSERT_TRUE(t.modes_now(modes));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), modes)) << "modes given back while stopped";
+    const std::size_t continued_at = t.output().size();
+    t.signal(SIGCONT);
+    ASSERT_TRUE(t.wait_for("Enter a number: ", 5000, continued_at)) << t.output().substr(continued_at);
+    EXPECT_EQ(t.output().find("does not report sixel"), std::string::npos);
+    EXPECT_EQ(t.output().find("[?63;", continued_at), std::string::npos) << "an answer echoed";
+    t.type("6\r");
+    EXPECT_TRUE(t.wait_for("Exiting -- adios."));
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.output().find("Invalid answer"), std::string::npos);
+    ASSERT_TRUE(t.modes_now(modes));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), modes));
+  }
 }
 
 // Ctrl-Z at a plot screen leaves the alternate screen with the modes given back; when
