@@ -150,8 +150,10 @@ TerminalInput::int_type TerminalInput::underflow() {
   if (!typed_.empty()) {
     line_.swap(typed_);
   } else {
-    // One line at a time, so that a late reply is seen whole with the answer it came in.
-    for (;;) {
+    // One line at a time, so that a late reply is seen whole with the answer it came in;
+    // a very long line in pieces, so that memory stays bounded however long it is.
+    constexpr std::size_t kPiece = 1 << 16;
+    while (line_.size() < kPiece) {
       const int_type c = source_->sbumpc();
       if (traits_type::eq_int_type(c, traits_type::eof())) break;
       line_ += traits_type::to_char_type(c);

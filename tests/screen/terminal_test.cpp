@@ -193,6 +193,15 @@ TEST(Probe, TerminalInputServesTypedKeysFirst) {
     EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "", "3"}));
   }
   EXPECT_EQ(in.rdbuf(), own);
+  // A line far longer than the pieces the input is served in comes through whole.
+  const std::string long_line(300000, 'x');
+  std::istringstream long_in(long_line + "\nend\n");
+  const screen::TerminalInput input(long_in, "", false);
+  std::string line;
+  ASSERT_TRUE(std::getline(long_in, line));
+  EXPECT_EQ(line, long_line);
+  ASSERT_TRUE(std::getline(long_in, line));
+  EXPECT_EQ(line, "end");
 }
 
 // ------------------------------------------------------------------ sixel
