@@ -90,6 +90,12 @@ extern "C" void on_continue(int) {
 
 extern "C" void on_stop(int) {
   const int saved_errno = errno;
+  // During the terminal check the stop waits for its end (a moment), so that the
+  // terminal's answer is not left to the shell.
+  if (terminal::defer_stop()) {
+    errno = saved_errno;
+    return;
+  }
   terminal::suspend();
   // Stop as the default action does; SIGCONT's handler takes the terminal again.
   struct sigaction dfl {}, ours {};

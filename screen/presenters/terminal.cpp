@@ -54,6 +54,8 @@ struct Guard {
   const char* screen = nullptr;  // what draws the current screen again (shown's bytes)
   std::size_t screen_len = 0;
   volatile std::sig_atomic_t continues = 0;  // times resume was called (SIGCONT)
+  volatile std::sig_atomic_t probing = 0;    // probe_sixel is waiting for the answers
+  volatile std::sig_atomic_t stop_asked = 0;  // Ctrl-Z came meanwhile: stop after it
 };
 Guard guard;
 std::string shown;
@@ -184,6 +186,8 @@ bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover) {
   termios modes;
   if (tcgetattr(in_fd, &modes) != 0) return false;
   take_over(in_fd, out_fd, "", true);
+  guard.stop_asked = 0;
+  guard.probing = 1;
 
   // The device status request after the attributes request is answered by every
   // terminal that answers at all, and in order: once its reply is in, the attributes
@@ -200,9 +204,10 @@ bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover) {
     std::sig_atomic_t continues = guard.continues;
     while (statuses < queries) {
       if (guard.continues != continues) {
-        // Stopped (Ctrl-Z) and continued: the time stopped does not count, and the
-        // question is asked again with the modes taken again (resume), since its answer
-        // may have come while the terminal was the shell's, and been read there.
+        // Stopped (SIGSTOP, which cannot wait as Ctrl-Z does) and continued: the time
+        // stopped does not count, and the question is asked again with the modes taken
+        // again (resume), since its answer may have come while the terminal was the
+        // shell's, and been read there. The answers to both are waited for.
         continues = guard.continues;
         if (write_all(out_fd, query, sizeof query - 1)) ++queries;
         deadline = now_ms() + timeout_ms;
@@ -240,9 +245,8 @@ bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover) {
         pos += used;
       }
       got.erase(0, pos);
-      // A terminal that answers the attributes but not the status request, or, after a
-      // stop, the answer to one question in but not (yet) to the other: a short grace.
-      if (((have_attributes && statuses == 0) || (statuses > 0 && statuses < queries)) && !extended) {
+      // A terminal that answers the attributes but not the status request: a short grace.
+      if (have_attributes && statuses == 0 && !extended) {
         extended = true;
         deadline = std::min(deadline, now_ms() + 100);
       }
@@ -250,7 +254,14 @@ bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover) {
     // What is left is the start of a reply cut off by the time-out: it goes.
   }
   left.late_reply = statuses < queries;
+  guard.probing = 0;
   give_back();
+  // Ctrl-Z while the answers were awaited: the program stops now, with the terminal
+  // given back and nothing of the answers left for the shell to read or echo.
+  if (guard.stop_asked) {
+    guard.stop_asked = 0;
+    raise(SIGTSTP);
+  }
   return sixel;
 }
 
@@ -393,6 +404,12 @@ void suspend() {
 }
 
 bool suspended() { return guard.taken && guard.suspended; }
+
+bool defer_stop() {
+  if (!guard.probing) return false;
+  guard.stop_asked = 1;
+  return true;
+}
 
 void resume() {
   const SignalsHeld held;

@@ -747,33 +747,48 @@ TEST(Tour1, LateReplyIsNotReadAsAnAnswer) {
   EXPECT_EQ(t.output().find("Invalid answer"), std::string::npos) << t.output().substr(t.output().size() - 300);
 }
 
-// Ctrl-Z during the terminal check at start-up, then continued: the time stopped does
-// not count against the check's limit, and the question is asked again under the
-// check's modes, so that --screen=sixel still finds sixel graphics, whether the first
-// answer waited for the program or the shell read it meanwhile; no answer given after
-// the continue is echoed.
-TEST(Tour1, CtrlZDuringTheTerminalCheckThenContinued) {
-  for (const bool shell_read_it : {false, true}) {
-    SCOPED_TRACE(shell_read_it ? "first answer read by the shell" : "first answer left waiting");
+// Stopped during the terminal check at start-up, then continued: --screen=sixel still
+// finds sixel graphics and no answer of the terminal is echoed. Ctrl-Z waits for the
+// check to end (the answers come in under the check's modes), then stops with the modes
+// given back. SIGSTOP cannot wait: the time stopped does not count against the check's
+// limit and the question is asked again, whether the first answer waited for the
+// program or the shell read it meanwhile.
+TEST(Tour1, StoppedDuringTheTerminalCheckThenContinued) {
+  const struct {
+    const char* name;
+    bool ctrl_z, shell_reads;
+  } cases[] = {
+      {"Ctrl-Z", true, false},
+      {"SIGSTOP, first answer left waiting", false, false},
+      {"SIGSTOP, first answer read by the shell", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     PtySession::Options o = tour1_on_a_terminal(kSixelReply, {"--screen=sixel"});
     o.job_control = true;
     o.reply_after_ms = 250;
     PtySession t(o);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.wait_for(kQuery));
-    t.type("\032");
-    ASSERT_TRUE(t.wait_stopped()) << "Ctrl-Z stops the program";
-    t.pause(900);  // longer than the limit; the first answer comes meanwhile
+    if (c.ctrl_z) {
+      t.type("\032");
+    } else {
+      t.signal(SIGSTOP);
+    }
+    ASSERT_TRUE(t.wait_stopped()) << "stopped";
+    t.pause(900);  // longer than the limit; the first answer comes by now
     ASSERT_EQ(t.replies_sent(), 2);
-    if (shell_read_it) t.discard_input();
+    if (c.shell_reads) t.discard_input();
     termios modes;
-    ASSERT_TRUE(t.modes_now(modes));
-    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), modes)) << "modes given back while stopped";
+    if (c.ctrl_z) {
+      ASSERT_TRUE(t.modes_now(modes));
+      EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), modes)) << "modes given back while stopped";
+    }
     const std::size_t continued_at = t.output().size();
     t.signal(SIGCONT);
     ASSERT_TRUE(t.wait_for("Enter a number: ", 5000, continued_at)) << t.output().substr(continued_at);
     EXPECT_EQ(t.output().find("does not report sixel"), std::string::npos);
-    EXPECT_EQ(t.output().find("[?63;", continued_at), std::string::npos) << "an answer echoed";
+    EXPECT_EQ(t.output().find("[?63;"), std::string::npos) << "an answer echoed";
     t.type("6\r");
     EXPECT_TRUE(t.wait_for("Exiting -- adios."));
     EXPECT_EQ(t.wait_exit(), 0);
