@@ -659,6 +659,7 @@ float qvwlsh(int m, int i, int j) noexcept;
 //   x      in/out  x(0..N); on return x(0..Ni) the output, x(Ni+1..N) = 0; x(0) unchanged
 //   Ni     out     trunc(N/ratio)
 //   ierror out     1 ratio < 1 (or NaN) or N < ratio: x and Ni unchanged;  0 success
-//   The difference of neighbours is formed in double, so finite samples give finite output.
+//   A difference of neighbours that overflows a float is formed again in double, so
+//   finite samples give finite output.
 void qvdecm(float* x, int N, float ratio, int& Ni, int& ierror) noexcept;
 // ==== end Statistics, curve fits, special functions ================================
