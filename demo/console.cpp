@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "plot/stop.hpp"
@@ -102,16 +103,37 @@ Answer parse_answer(std::string_view line, int& value) {
   return Answer::kValue;
 }
 
+namespace {
+
+// Reads one line without its line end into line, as std::getline does, but keeps at most
+// kMaxAnswer + 1 characters: the rest of a longer line is read and dropped in the
+// stream's own pieces, so that memory stays bounded however long the line is. False at
+// the end of the input before any character.
+bool read_bounded_line(std::istream& in, std::string& line) {
+  line.clear();
+  char c;
+  while (line.size() <= kMaxAnswer) {
+    if (!in.get(c)) return !line.empty();
+    if (c == '\n') return true;
+    line += c;
+  }
+  in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  return true;
+}
+
+}  // namespace
+
 void Console::read_int(int& option) {
   std::string line;
   for (;;) {
-    if (!std::getline(in_, line)) {
+    if (!read_bounded_line(in_, line)) {
       // No line end was echoed after the prompt: start the message on a line of its own.
       out_ << '\n';
       plot::stop(plot::kEndOfInput);
     }
     int value = 0;
-    switch (parse_answer(line, value)) {
+    // A line longer than any answer is not one, whatever it starts with.
+    switch (line.size() > kMaxAnswer ? Answer::kBad : parse_answer(line, value)) {
       case Answer::kEmpty:
         continue;
       case Answer::kNull:

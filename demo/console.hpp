@@ -6,11 +6,15 @@
 // characters after the first, followed by a line end (the prompt has none).
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 namespace demo {
+
+// The longest answer line read (characters before the line end).
+constexpr std::size_t kMaxAnswer = 4096;
 
 // Standard output could not be written (a full disk, a closed terminal): the program
 // stops with a message on standard error. error: the errno of the failure.
@@ -38,8 +42,9 @@ class Console {
 
   // List-directed read of one integer: blank lines are skipped, the first value on the
   // line is taken and the rest of the line ignored; a null value (lone comma) or a slash
-  // leaves option unchanged. An answer that is not a 32-bit integer, or the end of the
-  // input, stops the program (plot::ProgramStop).
+  // leaves option unchanged. An answer that is not a 32-bit integer, a line longer than
+  // kMaxAnswer characters (read to its end and dropped, memory bounded), or the end of
+  // the input, stops the program (plot::ProgramStop).
   void read_int(int& option);
 
  private:

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -19,6 +20,38 @@ namespace screen {
 #ifdef QVDSP_HAVE_PNG
 
 bool png_available() { return true; }
+
+namespace {
+
+// The temporary file being written, if any: what a fatal signal's handler removes.
+struct Partial {
+  char name[4096] = {};
+  volatile std::sig_atomic_t set = 0;
+};
+Partial partial;
+
+// The signals that end the program wait while the temporary file and its name change.
+class FatalSignalsHeld {
+ public:
+  FatalSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~FatalSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+  FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+}  // namespace
+
+void remove_partial_png() {
+  if (partial.set) ::unlink(partial.name);
+}
 
 bool write_png(const Framebuffer& fb, const std::string& path, std::string& error) {
   // The pixels stay colour indices; the palette is applied only here, as the file's PLTE.
@@ -41,7 +74,23 @@ bool write_png(const Framebuffer& fb, const std::string& path, std::string& erro
   const std::size_t slash = path.rfind('/');
   std::string temp = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
                      path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  // The temporary name is made in static storage, where a fatal signal's handler finds it
+  // (remove_partial_png); the signals wait while the file is made and while it is renamed,
+  // so that the name is known exactly as long as the file exists.
+  int fd = -1;
+  {
+    const FatalSignalsHeld held;
+    if (temp.size() < sizeof partial.name) {
+      std::memcpy(partial.name, temp.c_str(), temp.size() + 1);
+      fd = ::mkstemp(partial.name);
+      if (fd >= 0) {
+        temp = partial.name;
+        partial.set = 1;
+      }
+    } else {
+      fd = ::mkstemp(temp.data());  // a name this long is not kept for the handler
+    }
+  }
   if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -54,7 +103,9 @@ bool write_png(const Framebuffer& fb, const std::string& path, std::string& erro
   if (!file) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     ::close(fd);
+    const FatalSignalsHeld held;
     ::unlink(temp.c_str());
+    partial.set = 0;
     return false;
   }
   errno = 0;
@@ -65,12 +116,16 @@ bool write_png(const Framebuffer& fb, const std::string& path, std::string& erro
   const bool closed = std::fclose(file) == 0;
   if (written && flushed && !closed) saved_errno = errno;
   bool renamed = false;
-  if (written && flushed && closed) {
-    renamed = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!renamed) saved_errno = errno;
+  {
+    const FatalSignalsHeld held;
+    if (written && flushed && closed) {
+      renamed = std::rename(temp.c_str(), path.c_str()) == 0;
+      if (!renamed) saved_errno = errno;
+    }
+    if (!renamed) ::unlink(temp.c_str());
+    partial.set = 0;
   }
   if (!renamed) {
-    ::unlink(temp.c_str());
     // The system's reason when a write failed, else libpng's own words.
     error = "cannot write " + path + ": " + (saved_errno != 0 ? std::strerror(saved_errno) : image.message);
     png_image_free(&image);
@@ -82,6 +137,8 @@ bool write_png(const Framebuffer& fb, const std::string& path, std::string& erro
 #else
 
 bool png_available() { return false; }
+
+void remove_partial_png() {}
 
 bool write_png(const Framebuffer&, const std::string& path, std::string& error) {
   error = "cannot write " + path + ": this build has no PNG support (libpng was not found)";

@@ -16,4 +16,8 @@ bool png_available();
 // the earlier one) and no temporary file is left.
 bool write_png(const Framebuffer& fb, const std::string& path, std::string& error);
 
+// Removes the temporary file of a write_png under way, if there is one. Uses only
+// unlink on a name made before the file: a fatal signal's handler may call it.
+void remove_partial_png();
+
 }  // namespace screen

@@ -61,7 +61,7 @@ bool terminal_has_sixel() {
 
 std::unique_ptr<Presenter> choose_automatically() {
   std::string ignored;
-  if (auto window = presenters::make_window(ignored, true)) return window;
+  if (auto window = presenters::make_window(ignored)) return window;
   if (on_terminal(STDOUT_FILENO) && capable_terminal()) {
     // Inside tmux the multiplexer itself answers, with the 4 only when it can show
     // sixel graphics. GNU screen never can (STY names its session): no need to ask.
@@ -73,6 +73,7 @@ std::unique_ptr<Presenter> choose_automatically() {
 }
 
 extern "C" void on_fatal_signal(int sig) {
+  remove_partial_png();
   terminal::give_back();
   if (sig != SIGHUP && sig != SIGPIPE) {
     static const char nl = '\n';  // the shell's prompt on a line of its own
@@ -89,6 +90,12 @@ extern "C" void on_continue(int) {
 
 extern "C" void on_stop(int) {
   const int saved_errno = errno;
+  // During the terminal check the stop waits for its end (a moment), so that the
+  // terminal's answer is not left to the shell.
+  if (terminal::defer_stop()) {
+    errno = saved_errno;
+    return;
+  }
   terminal::suspend();
   // Stop as the default action does; SIGCONT's handler takes the terminal again.
   struct sigaction dfl {}, ours {};
@@ -149,8 +156,10 @@ TerminalInput::int_type TerminalInput::underflow() {
   if (!typed_.empty()) {
     line_.swap(typed_);
   } else {
-    // One line at a time, so that a late reply is seen whole with the answer it came in.
-    for (;;) {
+    // One line at a time, so that a late reply is seen whole with the answer it came in;
+    // a very long line in pieces, so that memory stays bounded however long it is.
+    constexpr std::size_t kPiece = 1 << 16;
+    while (line_.size() < kPiece) {
       const int_type c = source_->sbumpc();
       if (traits_type::eq_int_type(c, traits_type::eof())) break;
       line_ += traits_type::to_char_type(c);

@@ -44,7 +44,8 @@ std::unique_ptr<Presenter> make_presenter(const std::string& mode, std::string& 
 // presenter or by make_presenter's question to the terminal; call it before either
 // touches the terminal. SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE give the terminal
 // back and end the program with status 128 + the signal (after a line end on standard
-// output, except for SIGHUP and SIGPIPE). Ctrl-Z (SIGTSTP) gives the terminal back and
+// output, except for SIGHUP and SIGPIPE); a PNG file being written is not left behind
+// under its temporary name. Ctrl-Z (SIGTSTP) gives the terminal back and
 // stops the program; SIGCONT takes it again and draws the plot screen again. A signal
 // that was ignored when the program started stays ignored.
 void handle_terminal_signals();
@@ -52,7 +53,8 @@ void handle_terminal_signals();
 // Standard input as the dialogue reads it after make_presenter: first the keys typed
 // while the terminal was asked what it can do, then the input itself, with the answer
 // to that question dropped if it comes too late. Installed as in's buffer for its
-// lifetime (in is std::cin).
+// lifetime (in is std::cin). Served a line at a time, a very long line in pieces of
+// 64 KiB, so that it holds little however long a line is.
 class TerminalInput final : public std::streambuf {
  public:
   // Takes what make_presenter's question left.

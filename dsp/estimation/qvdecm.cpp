@@ -2,6 +2,8 @@
 // output sample, by linear interpolation.
 #include <qvdsp/qv.hpp>
 
+#include <cmath>
+
 void qvdecm(float* x, int N, float ratio, int& Ni, int& ierror) noexcept {
   ierror = 1;
   // Written so that a NaN ratio fails too.
@@ -19,10 +21,15 @@ void qvdecm(float* x, int N, float ratio, int& Ni, int& ierror) noexcept {
     if (k <= Ni) {
       int j = (t >= fn) ? N : static_cast<int>(t);
       const float frac = t - static_cast<float>(j);
-      if (frac > 0.0f && j < N)
-        x[k] = x[j] + frac * (x[j + 1] - x[j]);
-      else
+      if (frac > 0.0f && j < N) {
+        float v = x[j] + frac * (x[j + 1] - x[j]);
+        // Between samples of opposite sign near the float maximum the difference overflows
+        // a float while the interpolated value does not: formed again in double then.
+        if (!std::isfinite(v)) v = static_cast<float>(x[j] + frac * (static_cast<double>(x[j + 1]) - x[j]));
+        x[k] = v;
+      } else {
         x[k] = x[j];
+      }
     } else {
       x[k] = 0.0f;
     }

@@ -20,6 +20,13 @@ void qvexpf(const float* x, float* y, int N, float& base, float& scale,
   float s1 = 0.0f, c1 = 0.0f;
   qvline(x, y, N, s1, c1, ierror);
   if (ierror != 0) return;
-  base = std::pow(10.0f, s1);
-  scale = std::pow(10.0f, c1);
+  // A finite line can still give a base or scale beyond the float range: no fit then, as
+  // for a line that is not finite.
+  const float b = std::pow(10.0f, s1), s = std::pow(10.0f, c1);
+  if (!std::isfinite(b) || !std::isfinite(s)) {
+    ierror = 2;
+    return;
+  }
+  base = b;
+  scale = s;
 }

@@ -17,8 +17,16 @@ void qvpwrf(float* x, float* y, int N, float& scale, float& power, int& ierror) 
     y[k] = std::log10(y[k]);
   }
 
-  float c1 = 0.0f;
-  qvline(x, y, N, power, c1, ierror);
+  float p = 0.0f, c1 = 0.0f;
+  qvline(x, y, N, p, c1, ierror);
   if (ierror != 0) return;
-  scale = std::pow(10.0f, c1);
+  // A finite line can still give a scale beyond the float range: no fit then, as for a
+  // line that is not finite.
+  const float s = std::pow(10.0f, c1);
+  if (!std::isfinite(s)) {
+    ierror = 2;
+    return;
+  }
+  power = p;
+  scale = s;
 }

@@ -17,8 +17,16 @@ void qvxexp(const float* x, float* y, int N, float& rate, float& scale,
     y[k] = std::log(y[k]) - std::log(x[k]);
   }
 
-  float c1 = 0.0f;
-  qvline(x, y, N, rate, c1, ierror);
+  float r = 0.0f, c1 = 0.0f;
+  qvline(x, y, N, r, c1, ierror);
   if (ierror != 0) return;
-  scale = std::exp(c1);
+  // A finite line can still give a scale beyond the float range: no fit then, as for a
+  // line that is not finite.
+  const float s = std::exp(c1);
+  if (!std::isfinite(s)) {
+    ierror = 2;
+    return;
+  }
+  rate = r;
+  scale = s;
 }

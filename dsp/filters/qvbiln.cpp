@@ -38,9 +38,12 @@ void qvbiln(const float* c, const float* d, int Ls, float* bk, float* ak, float*
   }
 
   // A zero constant term cannot be normalised, and sums that overflowed (an edge so close to 0
-  // that tan(pi*f)^order underflows, say) give no usable section: the sums stay as they are.
+  // that tan(pi*f)^order underflows, say) give no usable section; nor do finite sums whose
+  // quotient by a tiny constant term overflows. The sums then stay as they are.
   ierror = 2;
   if (a0 == 0.0f || !finite) return;
+  for (int r = 0; r <= M; ++r)
+    if (!std::isfinite(bk[r] / a0) || (r >= 1 && !std::isfinite(ak[r - 1] / a0))) return;
   for (int r = 0; r <= M; ++r) bk[r] = bk[r] / a0;
   for (int r = 1; r <= M; ++r) ak[r - 1] = ak[r - 1] / a0;
   ierror = 0;

@@ -1,9 +1,12 @@
 // What the presenters share: reading ENTER, resampling the screen, ANSI colours.
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <limits>
@@ -16,6 +19,49 @@ bool read_enter(std::istream& in) {
   if (!in) return false;
   in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   return in.gcount() > 0;
+}
+
+namespace {
+
+volatile std::sig_atomic_t resized = 0;
+
+extern "C" void on_resize(int) { resized = 1; }
+
+}  // namespace
+
+bool read_enter_redrawing(std::istream& in, const std::function<void()>& redraw) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (&in != &std::cin) return read_enter(in);
+  // SIGWINCH is held except while waiting in ppoll, so that a change of size is never
+  // missed between the look at the flag and the wait, and never interrupts a drawing.
+  sigset_t winch, held, waiting;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &winch, &held);
+  waiting = held;
+  sigdelset(&waiting, SIGWINCH);
+  struct sigaction sa {}, old {};
+  sa.sa_handler = on_resize;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, &old);
+  resized = 0;
+  while (!input_ready(in)) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int r = ::ppoll(&p, 1, nullptr, &waiting);
+    if (r < 0 && errno != EINTR) break;
+    // Any signal may have come with a new size (one changed while the program was
+    // stopped has no SIGWINCH of its own): redraw decides whether the size changed.
+    if (r < 0) {
+      resized = 0;
+      redraw();
+    }
+  }
+  sigaction(SIGWINCH, &old, nullptr);
+  sigprocmask(SIG_SETMASK, &held, nullptr);
+#else
+  (void)redraw;
+#endif
+  return read_enter(in);
 }
 
 bool input_ready(std::istream& in) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -15,6 +16,12 @@ namespace screen::presenters {
 // Reads one line (ENTER) and discards it, however long it is. Returns false when the
 // input has ended before any character of the line.
 bool read_enter(std::istream& in);
+
+// read_enter, calling redraw again whenever the wait for the line is interrupted by a
+// signal: the terminal's size changed (SIGWINCH), or the program was stopped and
+// continued. redraw compares the size with the one it drew for. For std::cin only (any
+// other stream is read at once).
+bool read_enter_redrawing(std::istream& in, const std::function<void()>& redraw);
 
 // True when a line (or the end of input) can be read from in without waiting. For
 // std::cin this looks at its buffers and at standard input; any other stream is
@@ -50,10 +57,10 @@ std::uint8_t readable_background(std::uint8_t fg, std::uint8_t bg);
 std::unique_ptr<Presenter> make_none();
 // dir: where the numbered files go; empty for the working directory.
 std::unique_ptr<Presenter> make_png(const std::string& dir);
-// Null with the reason in error when no real display can be opened. quiet: what the
-// display libraries print on standard error while SDL looks for a display is dropped
-// (the automatic choice, which goes on to the terminal if there is none).
-std::unique_ptr<Presenter> make_window(std::string& error, bool quiet = false);
+// Null with the reason in error when no real display can be opened. What the display
+// libraries print on standard error while SDL looks for a display is dropped (the reason
+// says enough), unless QVDSP_DEBUG_SDL is set.
+std::unique_ptr<Presenter> make_window(std::string& error);
 std::unique_ptr<Presenter> make_sixel();
 std::unique_ptr<Presenter> make_text();
 #ifdef __EMSCRIPTEN__

@@ -44,20 +44,31 @@ class SixelPresenter final : public Presenter {
     out.flush();  // the menu text goes before the screen changes
     // Alternate screen, cursor hidden, cleared; the leave sequence undoes it all.
     terminal::take_over(STDIN_FILENO, STDOUT_FILENO, "\033[0m\033[?25h\033[?1049l");
-    int w = kWidth, h = kHeight;
-    terminal::Size size;
-    if (terminal::size_of(STDOUT_FILENO, size) && size.width_px > 0 && size.height_px > 0) {
-      // Keep the last text row free so that the image never scrolls the screen; the
-      // image counts in whole bands of six rows.
-      const int free_h = size.height_px - (size.height_px + size.rows - 1) / size.rows;
-      const double avail_h = std::max(6, free_h / 6 * 6);
-      const double s = std::min({1.0, size.width_px / double(kWidth), avail_h / kHeight});
-      w = std::max(1, static_cast<int>(std::floor(kWidth * s)));
-      h = std::max(1, static_cast<int>(std::floor(kHeight * s)));
-    }
-    // Drawn again, with the modes taken again, when the program continues after Ctrl-Z.
-    terminal::show("\033[?1049h\033[?25l\033[0m\033[H\033[2J" + encode_sixel(fit(fb, w, h), w, h));
-    const bool entered = read_enter(in);
+    // Drawn to the terminal's size where it says its size in pixels, and again whenever
+    // that size has changed.
+    terminal::Size drawn{-1, -1, -1, -1};
+    const auto draw = [&] {
+      terminal::Size size;
+      if (!terminal::size_of(STDOUT_FILENO, size)) size = terminal::Size{};
+      if (size.cols == drawn.cols && size.rows == drawn.rows && size.width_px == drawn.width_px &&
+          size.height_px == drawn.height_px)
+        return;
+      drawn = size;
+      int w = kWidth, h = kHeight;
+      if (size.width_px > 0 && size.height_px > 0) {
+        // Keep the last text row free so that the image never scrolls the screen; the
+        // image counts in whole bands of six rows.
+        const int free_h = size.height_px - (size.height_px + size.rows - 1) / size.rows;
+        const double avail_h = std::max(6, free_h / 6 * 6);
+        const double s = std::min({1.0, size.width_px / double(kWidth), avail_h / kHeight});
+        w = std::max(1, static_cast<int>(std::floor(kWidth * s)));
+        h = std::max(1, static_cast<int>(std::floor(kHeight * s)));
+      }
+      // Drawn again, with the modes taken again, when the program continues after Ctrl-Z.
+      terminal::show("\033[?1049h\033[?25l\033[0m\033[H\033[2J" + encode_sixel(fit(fb, w, h), w, h));
+    };
+    draw();
+    const bool entered = read_enter_redrawing(in, draw);
     terminal::give_back();
     return entered;
   }

@@ -53,6 +53,9 @@ struct Guard {
   std::size_t leave_len = 0;
   const char* screen = nullptr;  // what draws the current screen again (shown's bytes)
   std::size_t screen_len = 0;
+  volatile std::sig_atomic_t continues = 0;  // times resume was called (SIGCONT)
+  volatile std::sig_atomic_t probing = 0;    // probe_sixel is waiting for the answers
+  volatile std::sig_atomic_t stop_asked = 0;  // Ctrl-Z came meanwhile: stop after it
 };
 Guard guard;
 std::string shown;
@@ -183,19 +186,33 @@ bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover) {
   termios modes;
   if (tcgetattr(in_fd, &modes) != 0) return false;
   take_over(in_fd, out_fd, "", true);
+  guard.stop_asked = 0;
+  guard.probing = 1;
 
   // The device status request after the attributes request is answered by every
   // terminal that answers at all, and in order: once its reply is in, the attributes
   // reply (if any) is in too, and nothing more is on its way. Everything else read
   // meanwhile was typed by the user and is kept for the dialogue.
   static const char query[] = "\033[c\033[5n";
-  bool sixel = false, have_attributes = false, have_status = false;
+  bool sixel = false, have_attributes = false;
+  int queries = 0, statuses = 0;
   if (write_all(out_fd, query, sizeof query - 1)) {
+    queries = 1;
     std::string got;  // read but not yet sorted: the start of a reply, perhaps
-    const long long start = now_ms();
-    long long deadline = start + timeout_ms;
+    long long deadline = now_ms() + timeout_ms;
     bool extended = false;
-    while (!have_status) {
+    std::sig_atomic_t continues = guard.continues;
+    while (statuses < queries) {
+      if (guard.continues != continues) {
+        // Stopped (SIGSTOP, which cannot wait as Ctrl-Z does) and continued: the time
+        // stopped does not count, and the question is asked again with the modes taken
+        // again (resume), since its answer may have come while the terminal was the
+        // shell's, and been read there. The answers to both are waited for.
+        continues = guard.continues;
+        if (write_all(out_fd, query, sizeof query - 1)) ++queries;
+        deadline = now_ms() + timeout_ms;
+        extended = false;
+      }
       long long left_ms = deadline - now_ms();
       if (left_ms <= 0) {
         // A reply under way is read to its end, within a short grace.
@@ -224,20 +241,27 @@ bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover) {
         if (f == Found::typed) keep_typed(left.typed, got[pos], modes);
         if (f == Found::sixel || f == Found::no_sixel) have_attributes = true;
         if (f == Found::sixel) sixel = true;
-        if (f == Found::status) have_status = true;
+        if (f == Found::status) ++statuses;
         pos += used;
       }
       got.erase(0, pos);
-      // A terminal that answers the attributes but not the status request.
-      if (have_attributes && !have_status && !extended) {
+      // A terminal that answers the attributes but not the status request: a short grace.
+      if (have_attributes && statuses == 0 && !extended) {
         extended = true;
         deadline = std::min(deadline, now_ms() + 100);
       }
     }
     // What is left is the start of a reply cut off by the time-out: it goes.
   }
-  left.late_reply = !have_status;
+  left.late_reply = statuses < queries;
+  guard.probing = 0;
   give_back();
+  // Ctrl-Z while the answers were awaited: the program stops now, with the terminal
+  // given back and nothing of the answers left for the shell to read or echo.
+  if (guard.stop_asked) {
+    guard.stop_asked = 0;
+    raise(SIGTSTP);
+  }
   return sixel;
 }
 
@@ -381,8 +405,15 @@ void suspend() {
 
 bool suspended() { return guard.taken && guard.suspended; }
 
+bool defer_stop() {
+  if (!guard.probing) return false;
+  guard.stop_asked = 1;
+  return true;
+}
+
 void resume() {
   const SignalsHeld held;
+  guard.continues = guard.continues + 1;
   if (!guard.taken) return;
   // Continued in the background (bg): changing the modes or drawing would stop the
   // program again; it is done when the program is brought to the foreground.

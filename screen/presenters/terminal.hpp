@@ -28,6 +28,10 @@ struct Leftover {
 // replies are consumed: anything else read meanwhile is the user's typing and goes to
 // leftover->typed (the terminal's erase and kill characters applied). The terminal modes
 // are the same on return, also after a signal while it waits (take_over's guard).
+// Ctrl-Z while it waits (see defer_stop) stops the program once the answers are in or
+// the time is up, with the terminal given back. When the program is stopped otherwise
+// (SIGSTOP) and continued, the time stopped does not count: the limit starts again and
+// the queries are sent again, under the probe's modes, and every answer is waited for.
 bool probe_sixel(int in_fd, int out_fd, int timeout_ms, Leftover* leftover = nullptr);
 
 // line without the terminal replies in it (attributes reply, status report) while
@@ -74,11 +78,15 @@ void give_back();
 // Ctrl-Z: the terminal given back as by give_back, but kept to be taken again.
 void suspend();
 bool suspended();
+// While probe_sixel waits for the terminal's answers, a stop request (SIGTSTP) is noted
+// and carried out when the probe is over (true: the caller does not stop now);
+// otherwise false.
+bool defer_stop();
 // After a stop: the terminal taken again with the modes of take_over and its screen
 // drawn again, if it was taken over and the program is in the foreground.
 void resume();
 
-// give_back, suspend and resume use only write, tcsetattr, tcgetpgrp and sigprocmask:
-// they may be called from a signal handler.
+// give_back, suspend, resume and defer_stop use only write, tcsetattr, tcgetpgrp and
+// sigprocmask: they may be called from a signal handler.
 
 }  // namespace screen::terminal

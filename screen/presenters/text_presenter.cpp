@@ -618,15 +618,22 @@ class TextPresenter final : public Presenter {
 
   bool show_and_wait(const Framebuffer& fb, std::istream& in, std::ostream& out) override {
     out.flush();
-    terminal::Size size;
-    if (!terminal::size_of(STDOUT_FILENO, size)) {
-      size.cols = kCols;
-      size.rows = kRows;
-    }
     const Colours colours = terminal::colours_of(std::getenv("COLORTERM"), std::getenv("TERM"));
     terminal::take_over(STDIN_FILENO, STDOUT_FILENO, "\033[0m\033[?25h\033[?1049l");
-    terminal::show("\033[?1049h\033[?25l\033[0m\033[2J" + render_text(fb, size.cols, size.rows, colours));
-    const bool entered = read_enter(in);
+    // Drawn to the terminal's size, and again whenever that size has changed.
+    terminal::Size drawn{-1, -1};
+    const auto draw = [&] {
+      terminal::Size size;
+      if (!terminal::size_of(STDOUT_FILENO, size)) {
+        size.cols = kCols;
+        size.rows = kRows;
+      }
+      if (size.cols == drawn.cols && size.rows == drawn.rows) return;
+      drawn = size;
+      terminal::show("\033[?1049h\033[?25l\033[0m\033[2J" + render_text(fb, size.cols, size.rows, colours));
+    };
+    draw();
+    const bool entered = read_enter_redrawing(in, draw);
     terminal::give_back();
     return entered;
   }

@@ -172,7 +172,7 @@ class StderrDropped {
   int saved_;
 };
 
-std::unique_ptr<Presenter> make_window(std::string& error, bool quiet) {
+std::unique_ptr<Presenter> make_window(std::string& error) {
   // Without a display to talk to, SDL would fall back to a console or offscreen driver.
   const auto set = [](const char* name) {
     const char* v = std::getenv(name);
@@ -188,9 +188,11 @@ std::unique_ptr<Presenter> make_window(std::string& error, bool quiet) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The video drivers SDL tries may complain on standard error themselves (the Wayland
-  // library: "XDG_RUNTIME_DIR is invalid or not set"), even when SDL then goes on.
+  // library: "XDG_RUNTIME_DIR is invalid or not set"), even when SDL then goes on or
+  // this function says why there is no window. Their words are shown only with
+  // QVDSP_DEBUG_SDL set (non-empty), for finding out why no display opens.
   int init = 0;
-  if (quiet) {
+  if (!set("QVDSP_DEBUG_SDL")) {
     const StderrDropped dropped;
     init = SDL_InitSubSystem(SDL_INIT_VIDEO);
   } else {
@@ -216,7 +218,7 @@ std::unique_ptr<Presenter> make_window(std::string& error, bool quiet) {
 
 namespace screen::presenters {
 
-std::unique_ptr<Presenter> make_window(std::string& error, bool) {
+std::unique_ptr<Presenter> make_window(std::string& error) {
   error = "--screen=window is not available: this build has no SDL2 (install libsdl2-dev and rebuild)";
   return nullptr;
 }

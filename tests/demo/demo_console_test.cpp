@@ -119,7 +119,8 @@ TEST(Getopt, RepeatsThePageUntilTheAnswerIsInRange) {
       {"two values: the first is taken", "21, 22\n", 2, 21, 25, 21, 1},
       {"slash keeps 0, out of range", "/\n2\n", 0, 1, 6, 2, 2},
       {"lone comma keeps the option", ",\n", 5, 1, 6, 5, 1},
-      {"very long line read whole", std::string(100000, ' ') + "5 " + std::string(100000, 'x') + "\n", 0, 1, 6, 5, 1},
+      {"a line of the longest answer's length read whole",
+       std::string(demo::kMaxAnswer - 3, ' ') + "5 x\n", 0, 1, 6, 5, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -139,6 +140,19 @@ TEST(Getopt, UnreadableAnswerOrEndOfInputStops) {
 
   const GetoptRun ctrl = getopt("\x1b[2J\n", 0, 1, 6);
   EXPECT_EQ(ctrl.stopped.find('\x1b'), std::string::npos) << "control characters are not echoed";
+
+  // A line longer than any answer is unreadable, whatever it starts with; its shown part
+  // is its start, and the lines after it are not read as answers.
+  for (const std::size_t n : {demo::kMaxAnswer + 1, std::size_t{3} << 20}) {
+    SCOPED_TRACE(n);
+    std::string input(n, '7');
+    input[0] = '5';
+    const GetoptRun longer = getopt(input + "\n3\n", 0, 1, 6);
+    EXPECT_EQ(longer.stopped.rfind("Invalid answer \"5777", 0), 0u) << longer.stopped.substr(0, 80);
+    EXPECT_EQ(longer.pages, 1);
+  }
+  const GetoptRun spaced = getopt(std::string(demo::kMaxAnswer, ' ') + "5\n", 0, 1, 6);
+  EXPECT_EQ(spaced.stopped.rfind("Invalid answer \"5\"", 0), 0u) << spaced.stopped.substr(0, 80);
 
   EXPECT_EQ(getopt("", 0, 1, 6).stopped, plot::kEndOfInput);
   EXPECT_EQ(getopt("0\n\n", 0, 1, 6).stopped, plot::kEndOfInput) << "end after an out-of-range answer";

@@ -196,6 +196,11 @@ TEST(CurveFits, ErrorCodesAndDataState) {
       {"expf one point", Exp, {1}, {100}, 1, 2, 1},
       {"pwrf equal abscissas", Pwr, {10, 10, 10}, {1, 10, 100}, 3, 2, 3},
       {"xexp equal abscissas", Xexp, {2, 2}, {3, 4}, 2, 2, 2},
+      // Finite lines whose parameter overflows the float range: code 2 as for a line that
+      // is not finite (were base or scale = inf with code 0).
+      {"expf base overflows", Exp, {0, 0.1f}, {1, 1e38f}, 2, 2, 2},
+      {"pwrf scale overflows", Pwr, {10, 20}, {1e30f, 1e20f}, 2, 2, 2},
+      {"xexp scale overflows", Xexp, {1, 2}, {5.54e34f, 2.28e26f}, 2, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -105,21 +105,27 @@ TEST(Decimate, WorkedCases) {
   struct Case {
     const char* name;
     float ratio;
+    std::vector<float> x;
     int Ni;
     std::vector<float> want;
   };
-  // x = (a, b, c, d, e) = (3, -1, 4, 1.5, -9), N = 4.
+  // N = 4; most rows take x = (a, b, c, d, e) = (3, -1, 4, 1.5, -9).
+  const std::vector<float> x0{3, -1, 4, 1.5f, -9};
   const Case cases[] = {
-      {"ratio 2", 2.0f, 2, {3, 4, -9, 0, 0}},
-      {"ratio 1.5", 1.5f, 2, {3, -1 + 0.5f * (4 - -1), 1.5f, 0, 0}},
-      {"ratio 1", 1.0f, 4, {3, -1, 4, 1.5f, -9}},
-      {"ratio 4 = N", 4.0f, 1, {3, -9, 0, 0, 0}},
-      {"ratio 3", 3.0f, 1, {3, 1.5f, 0, 0, 0}},
+      {"ratio 2", 2.0f, x0, 2, {3, 4, -9, 0, 0}},
+      {"ratio 1.5", 1.5f, x0, 2, {3, -1 + 0.5f * (4 - -1), 1.5f, 0, 0}},
+      {"ratio 1", 1.0f, x0, 4, {3, -1, 4, 1.5f, -9}},
+      {"ratio 4 = N", 4.0f, x0, 1, {3, -9, 0, 0, 0}},
+      {"ratio 3", 3.0f, x0, 1, {3, 1.5f, 0, 0, 0}},
+      // Neighbours of opposite sign near the float maximum: their difference overflows a
+      // float, the value halfway between them is 0 (was inf).
+      {"ratio 1.5 between -3e38 and 3e38", 1.5f, {3e38f, -3e38f, 3e38f, -3e38f, 3e38f}, 2,
+       {3e38f, 0, -3e38f, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // Exactly N + 1 elements, so a read of x(N+1) is caught by the address sanitizer.
-    std::vector<float> x{3, -1, 4, 1.5f, -9};
+    std::vector<float> x = c.x;
     int Ni = -9, ierror = -9;
     qvdecm(x.data(), 4, c.ratio, Ni, ierror);
     EXPECT_EQ(ierror, 0);

@@ -478,6 +478,13 @@ TEST(Qvbiln, ErrorsAndStateOnReturn) {
   EXPECT_EQ(e, 2);
   EXPECT_THAT(bk, testing::ElementsAre(1.0f, 1.0f, kSentinel));
   EXPECT_THAT(ak, testing::ElementsAre(-2.0f, kSentinel));
+  // Finite sums whose quotient by a tiny constant term overflows (was bk(0) = inf with
+  // code 0): 2, with the unnormalised sums kept, bk = 1e32*(1, 2, 1), ak = (0, d0-d1+d2).
+  const float cb[3] = {1e32f, 0, 0}, db[3] = {1, -1.9999999f, 1};
+  qvbiln(cb, db, 2, bk, ak, w, e);
+  EXPECT_EQ(e, 2);
+  EXPECT_THAT(bk, testing::ElementsAre(1e32f, 2e32f, 1e32f));
+  EXPECT_THAT(ak, testing::ElementsAre(0.0f, 1.0f - -1.9999999f + 1.0f));
 }
 
 // qvxfrm: H_d(f) = H_proto(s_proto) at s = j*tan(pi*f), with s_proto = s/wa (lowpass), wa/s

@@ -45,6 +45,30 @@ demo::Answer reference(std::string_view line, long long& value) {
   return demo::Answer::kValue;
 }
 
+// What GETOPT must make of the script, line by line as the dialogue reads it: the option
+// it returns (true), or a stop (false) at an unreadable or over-long answer (bad) or at
+// the end of the input.
+bool expected_getopt(const std::string& script, int lo, int hi, int& option, bool& bad) {
+  bad = false;
+  std::size_t pos = 0;
+  while (pos < script.size()) {
+    std::size_t nl = script.find('\n', pos);
+    if (nl == std::string::npos) nl = script.size();
+    const std::string_view line(script.data() + pos, nl - pos);
+    pos = nl + 1;
+    long long v = 0;
+    const demo::Answer a = line.size() > demo::kMaxAnswer ? demo::Answer::kBad : reference(line, v);
+    if (a == demo::Answer::kBad) {
+      bad = true;
+      return false;
+    }
+    if (a == demo::Answer::kEmpty) continue;
+    if (a == demo::Answer::kValue) option = static_cast<int>(v);
+    if (option >= lo && option <= hi) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,15 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream output;
   demo::Console con(input, output);
   const std::string_view page[] = {"A MENU LINE", "1 = first", "2 = second"};
-  int option = start;
+  int option = start, want_option = start;
+  bool want_bad = false;
+  const bool want_return = expected_getopt(script, lo, hi, want_option, want_bad);
   try {
     demo::GETOPT(con, page, 3, option, lo, hi);
     fuzz::check(option >= lo && option <= hi, "GETOPT", "returned an option out of range");
+    fuzz::check(want_return && option == want_option, "GETOPT", "returned where the dialogue does not");
   } catch (const plot::ProgramStop& s) {
     const std::string& m = s.line;
     const bool end = m == plot::kEndOfInput;
     const bool bad = m.rfind("Invalid answer \"", 0) == 0;
     fuzz::check(end || bad, "GETOPT", "stopped with an unexpected line");
+    fuzz::check(!want_return && bad == want_bad, "GETOPT", "stopped where the dialogue does not, or otherwise");
     // The echoed answer is printable ASCII only, at most 60 characters.
     for (unsigned char c : m)
       fuzz::check(c >= 0x20 && c < 0x7f, "GETOPT", "byte outside printable ASCII in the stop line");

@@ -101,7 +101,9 @@ void prototype(Input& in) {
 
 void xfrm_biln(Input& in) {
   const Values m = in.mode();
-  const int Ls = in.range(-1, 6);
+  // Mostly the orders a design makes; sometimes long sections, whose binomial and
+  // band-transformation sums reach the float range from small coefficients.
+  const int Ls = in.byte() < 224 ? in.range(-1, 6) : in.range(7, 48);
   const bool biln = in.byte() & 1;
   const long long ext = fuzz::extent(Ls), ext1 = Ls >= 1 ? Ls : 0;
   const long long w_ext = Ls >= 0 ? (Ls + 1LL) * (Ls + 1LL) : 0;
@@ -112,6 +114,8 @@ void xfrm_biln(Input& in) {
   if (biln) {
     qvbiln(c.data(), d.data(), Ls, bk.data(), ak.data(), w.data(), e);
     check(e >= 0 && e <= 2, "qvbiln", "undocumented error code");
+    if (e == 0 && finite_args(m))
+      check(bk.finite() && ak.finite(), "qvbiln", "non-finite section reported as success");
   } else {
     const int iband = in.range(0, 5);
     const float fa = in.param(0.0f, 0.5f, m), fb = in.param(0.0f, 0.5f, m);
@@ -123,6 +127,8 @@ void xfrm_biln(Input& in) {
     qvxfrm(c.data(), d.data(), Ls, iband, fa, fb, bk.data(), ak.data(), w.data(), e);
     if (want != 0) check(e == want, "qvxfrm", "error code differs from the checks");
     else check(e >= 0 && e <= 3, "qvxfrm", "undocumented error code");
+    if (e == 0 && finite_args(m))
+      check(bk.finite() && ak.finite(), "qvxfrm", "non-finite section reported as success");
   }
 }
 

@@ -59,7 +59,8 @@ void decimate(Input& in) {
   qvdecm(x.data(), N, ratio, Ni, e);
   check(e == 0 || e == 1, "qvdecm", "undocumented error code");
   if (e == 0) check(Ni >= 0 && Ni <= N, "qvdecm", "output count outside the array");
-  if (e == 0 && m == Values::kModerate) check(x.finite(), "qvdecm", "non-finite output");
+  // Every output lies between two finite samples, so it is finite too.
+  if (e == 0 && finite_args(m)) check(x.finite(), "qvdecm", "non-finite output reported as success");
 }
 
 void line_fits(Input& in) {
@@ -101,10 +102,10 @@ void line_fits(Input& in) {
     check(p1 == 0.0f && p2 == 0.0f, name, "outputs not zero on an error");
     return;
   }
+  // A parameter beyond the float range is reported (2), for the line and for the
+  // exponentials of a finite line alike.
   if (!finite_args(m)) return;
-  // The line itself is finite; an exponential of a finite fitted line may overflow.
-  if (which == 0) check(std::isfinite(p1) && std::isfinite(p2), name, "non-finite line reported as success");
-  else check(!std::isnan(p1) && !std::isnan(p2), name, "NaN parameter reported as success");
+  check(std::isfinite(p1) && std::isfinite(p2), name, "non-finite parameter reported as success");
 }
 
 void orth(Input& in) {

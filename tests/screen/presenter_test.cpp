@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -106,31 +110,93 @@ TEST(PngPresenter, NumberedFilesPathOnOneLineThenEnter) {
   EXPECT_TRUE(fs::exists(third));
 }
 
-// The numbers go on after the highest qvdsp-N.png already there: an earlier run's files
-// are never overwritten. Names that only look alike do not count.
+// The numbers go on after the highest qvdsp-N.png already there, N of any number of
+// digits: an earlier run's files are never overwritten. Names that only look alike do
+// not count. Past 9999 the numbers take the digits they need.
 TEST(PngPresenter, NumberingGoesOnAfterTheFilesAlreadyThere) {
-  const auto dir = screen_test::TempDir("again");
-  for (const char* name : {"qvdsp-0007.png", "qvdsp-0003.png", "qvdsp-0099.png.txt", "qvdsp-12x.png",
-                           "other-0500.png", "qvdsp-.png", "qvdsp-1234567890.png"})
-    std::ofstream(dir.path / name) << "earlier";
-  std::string error;
-  auto p = screen::make_presenter("png:" + dir.path.string(), error);
-  ASSERT_TRUE(p) << error;
-  Framebuffer fb;
-  std::istringstream in("\n\n");
-  std::ostringstream out;
-  EXPECT_TRUE(p->show_and_wait(fb, in, out));
-  std::ofstream(dir.path / "qvdsp-0020.png") << "written meanwhile";
-  EXPECT_TRUE(p->show_and_wait(fb, in, out));
-  EXPECT_EQ(out.str(), (dir.path / "qvdsp-0008.png").string() + "\n" + (dir.path / "qvdsp-0021.png").string() + "\n");
-  std::ifstream earlier(dir.path / "qvdsp-0007.png");
-  std::string text;
-  std::getline(earlier, text);
-  EXPECT_EQ(text, "earlier");
-  EXPECT_FALSE(p->failed());
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++files;
-  EXPECT_EQ(files, 10u) << "no temporary file left";
+  const std::vector<std::string> decoys = {"qvdsp-0099.png.txt", "qvdsp-12x.png", "other-0500.png",
+                                           "qvdsp-.png", "qvdsp--5.png", "qvdsp-+7.png", "qvdsp-0030"};
+  const struct {
+    const char* name;
+    std::vector<std::string> there;
+    std::string first, second;  // the files written next, the second after first+12 appeared
+  } cases[] = {
+      {"four digits", {"qvdsp-0007.png", "qvdsp-0003.png"}, "0008", "0021"},
+      {"nine digits, then ten", {"qvdsp-999999999.png", "qvdsp-0005.png"}, "1000000000", "1000000013"},
+      {"ten digits", {"qvdsp-1000000000.png"}, "1000000001", "1000000014"},
+      {"beyond 64 bits", {"qvdsp-99999999999999999999.png", "qvdsp-1234567890.png"},
+       "100000000000000000000", "100000000000000000013"},
+      {"leading zeros", {"qvdsp-000000000000000000042.png"}, "0043", "0056"},
+  };
+  // first + 12, as decimal digits.
+  const auto plus12 = [](std::string n) {
+    int carry = 12;
+    for (std::size_t i = n.size(); i-- > 0 && carry > 0;) {
+      const int d = n[i] - '0' + carry;
+      n[i] = static_cast<char>('0' + d % 10);
+      carry = d / 10;
+    }
+    return carry > 0 ? std::to_string(carry) + n : n;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = screen_test::TempDir("again");
+    for (const auto& name : c.there) std::ofstream(dir.path / name) << "earlier";
+    for (const auto& name : decoys) std::ofstream(dir.path / name) << "earlier";
+    std::string error;
+    auto p = screen::make_presenter("png:" + dir.path.string(), error);
+    ASSERT_TRUE(p) << error;
+    Framebuffer fb;
+    std::istringstream in("\n\n");
+    std::ostringstream out;
+    EXPECT_TRUE(p->show_and_wait(fb, in, out));
+    std::ofstream(dir.path / ("qvdsp-" + plus12(c.first) + ".png")) << "written meanwhile";
+    EXPECT_TRUE(p->show_and_wait(fb, in, out));
+    EXPECT_EQ(out.str(), (dir.path / ("qvdsp-" + c.first + ".png")).string() + "\n" +
+                             (dir.path / ("qvdsp-" + c.second + ".png")).string() + "\n");
+    for (const auto& name : c.there) {
+      std::ifstream earlier(dir.path / name);
+      std::string text;
+      std::getline(earlier, text);
+      EXPECT_EQ(text, "earlier") << name;
+    }
+    EXPECT_FALSE(p->failed());
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++files;
+    EXPECT_EQ(files, c.there.size() + decoys.size() + 3) << "no temporary file left";
+  }
+}
+
+// A signal that ends the program while a PNG is written removes the temporary file: a
+// child writes with a file size limit, so that its write fails with SIGXFSZ in the middle
+// of the file, whose handler sends the program SIGTERM, as a user might at that moment.
+TEST(Png, FatalSignalWhileWritingLeavesNoTemporaryFile) {
+  const auto dir = screen_test::TempDir("signal");
+  const std::string path = (dir.path / "qvdsp-0001.png").string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    screen::handle_terminal_signals();
+    struct sigaction sa {};
+    sa.sa_handler = [](int) { raise(SIGTERM); };
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGXFSZ, &sa, nullptr);
+    const rlimit limit{64, 64};  // the signature and the header, not the palette
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    Framebuffer fb;
+    std::string error;
+    screen::write_png(fb, path, error);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 143) << "ended by SIGTERM during the write";
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path)) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 // Without a directory the files go to the working directory, named without a prefix.

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -106,6 +107,21 @@ class PtySession {
 
   // Sends sig to the program itself.
   void signal(int sig) { kill(job_, sig); }
+
+  // Gives the terminal a new size, as a window resized by hand: the program's process
+  // group gets SIGWINCH.
+  void resize(int cols, int rows, int width_px = 0, int height_px = 0) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_xpixel = static_cast<unsigned short>(width_px);
+    ws.ws_ypixel = static_cast<unsigned short>(height_px);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+  }
+
+  // Throws away what the terminal holds unread, as a shell would read it while the
+  // program is stopped.
+  void discard_input() { tcflush(slave_, TCIFLUSH); }
 
   // With job_control: waits until the program is stopped (as after Ctrl-Z), reading
   // what it writes meanwhile.

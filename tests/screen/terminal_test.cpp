@@ -193,6 +193,15 @@ TEST(Probe, TerminalInputServesTypedKeysFirst) {
     EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "", "3"}));
   }
   EXPECT_EQ(in.rdbuf(), own);
+  // A line far longer than the pieces the input is served in comes through whole.
+  const std::string long_line(300000, 'x');
+  std::istringstream long_in(long_line + "\nend\n");
+  const screen::TerminalInput input(long_in, "", false);
+  std::string line;
+  ASSERT_TRUE(std::getline(long_in, line));
+  EXPECT_EQ(line, long_line);
+  ASSERT_TRUE(std::getline(long_in, line));
+  EXPECT_EQ(line, "end");
 }
 
 // ------------------------------------------------------------------ sixel
@@ -312,6 +321,56 @@ TEST(Sixel, ShrunkToFitASmallWindow) {
   EXPECT_NE(t.output().find("\"1;1;392;294"), std::string::npos) << t.output().substr(0, 300);
   t.type("\r");
   EXPECT_TRUE(t.wait_for("back after ENTER 1"));
+}
+
+// A terminal resized while a plot screen is shown: the screen is drawn again at the new
+// size (text: exactly what render_text gives for it; sixel: scaled to the new pixel
+// size), ENTER still closes it and the modes come back.
+TEST(Resize, ScreenDrawnAgainAtTheNewSize) {
+  screen::Framebuffer fb;
+  fb.clear(1);
+  screen_test::draw_scene(fb);
+  const struct {
+    const char* mode;
+    int cols, rows, wpx, hpx;     // the size when the screen is shown ...
+    int cols2, rows2, wpx2, hpx2;  // ... and after the resize
+    std::string first, again;      // the drawing of each
+  } cases[] = {
+      {"text", 80, 24, 0, 0, 132, 43, 0, 0,
+       "\033[2J" + screen::presenters::render_text(fb, 80, 24, screen::terminal::Colours::direct),
+       "\033[2J" + screen::presenters::render_text(fb, 132, 43, screen::terminal::Colours::direct)},
+      // 20-pixel rows: 480 - 20 = 460 free, 456 in bands (608 x 456); then all of 640 x 480.
+      {"sixel", 80, 24, 800, 480, 100, 40, 1000, 800, "\"1;1;608;456", "\"1;1;640;480"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PtySession::Options o;
+    o.argv = {kDriver, c.mode};
+    o.attributes_reply = kSixelReply;
+    o.env = {"TERM=xterm", "COLORTERM=truecolor"};
+    o.cols = c.cols, o.rows = c.rows, o.width_px = c.wpx, o.height_px = c.hpx;
+    PtySession t(o);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for(c.first, 5000)) << "the first drawing";
+    t.pause(100);
+    const std::size_t before = t.output().size();
+    t.resize(c.cols2, c.rows2, c.wpx2, c.hpx2);
+    ASSERT_TRUE(t.wait_for(c.again, 5000, before)) << "drawn again at the new size";
+    EXPECT_NE(t.output().find("\033[?1049h", before), std::string::npos);
+    t.pause(300);  // the whole drawing
+    const std::size_t redrawn = t.output().size();
+    t.resize(c.cols2, c.rows2, c.wpx2, c.hpx2);  // the same size: nothing to draw
+    t.pause(200);
+    EXPECT_EQ(t.output().size(), redrawn) << "no drawing for an unchanged size";
+    t.type("\r");
+    ASSERT_TRUE(t.wait_for("back after ENTER 1"));
+    t.type("next\r");
+    EXPECT_TRUE(t.wait_for("next line: [next]"));
+    EXPECT_EQ(t.wait_exit(), 0);
+    termios after;
+    ASSERT_TRUE(t.modes_now(after));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), after));
+  }
 }
 
 TEST(Sixel, RefusedWhenTheTerminalDoesNotHaveIt) {
@@ -502,6 +561,32 @@ TEST(Auto, NoneWithoutTerminalOrDisplay) {
   EXPECT_EQ(first, "presenter: none");
 }
 
+// --screen=window where no display opens (DISPLAY names no server, no runtime folder
+// for Wayland): the program's own reason, and nothing from the display libraries on
+// standard error unless QVDSP_DEBUG_SDL asks for it.
+TEST(Window, NoDisplayIsSaidInTheProgramsOwnWords) {
+  const screen_test::TempDir dir("window-quiet");
+  const std::string out = (dir.path / "out.txt").string(), err = (dir.path / "err.txt").string();
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "QVDSP_DEBUG_SDL=1" : "quiet");
+    const std::string command = "printf '\\n' | env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " +
+                                std::string(debug ? "QVDSP_DEBUG_SDL=1 " : "") +
+                                "ASAN_OPTIONS=detect_leaks=0 DISPLAY=:7913 " + kDriver + " window > " + out +
+                                " 2> " + err;
+    const int status = std::system(command.c_str());
+    std::ifstream o(out), e(err);
+    std::stringstream said, errors;
+    said << o.rdbuf();
+    errors << e.rdbuf();
+    if (said.str().find("not available") != std::string::npos) GTEST_SKIP() << "built without SDL2";
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(said.str().rfind("error: --screen=window: no display can be opened", 0), 0u) << said.str();
+    if (!debug) {
+      EXPECT_EQ(errors.str(), "");
+    }
+  }
+}
+
 // ------------------------------------------------------------------ TOUR_1 itself
 
 #ifdef QVDSP_TOUR1_EXE
@@ -660,6 +745,57 @@ TEST(Tour1, LateReplyIsNotReadAsAnAnswer) {
   EXPECT_TRUE(t.wait_for("Exiting -- adios."));
   EXPECT_EQ(t.wait_exit(), 0);
   EXPECT_EQ(t.output().find("Invalid answer"), std::string::npos) << t.output().substr(t.output().size() - 300);
+}
+
+// Stopped during the terminal check at start-up, then continued: --screen=sixel still
+// finds sixel graphics and no answer of the terminal is echoed. Ctrl-Z waits for the
+// check to end (the answers come in under the check's modes), then stops with the modes
+// given back. SIGSTOP cannot wait: the time stopped does not count against the check's
+// limit and the question is asked again, whether the first answer waited for the
+// program or the shell read it meanwhile.
+TEST(Tour1, StoppedDuringTheTerminalCheckThenContinued) {
+  const struct {
+    const char* name;
+    bool ctrl_z, shell_reads;
+  } cases[] = {
+      {"Ctrl-Z", true, false},
+      {"SIGSTOP, first answer left waiting", false, false},
+      {"SIGSTOP, first answer read by the shell", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession::Options o = tour1_on_a_terminal(kSixelReply, {"--screen=sixel"});
+    o.job_control = true;
+    o.reply_after_ms = 250;
+    PtySession t(o);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for(kQuery));
+    if (c.ctrl_z) {
+      t.type("\032");
+    } else {
+      t.signal(SIGSTOP);
+    }
+    ASSERT_TRUE(t.wait_stopped()) << "stopped";
+    t.pause(900);  // longer than the limit; the first answer comes by now
+    ASSERT_EQ(t.replies_sent(), 2);
+    if (c.shell_reads) t.discard_input();
+    termios modes;
+    if (c.ctrl_z) {
+      ASSERT_TRUE(t.modes_now(modes));
+      EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), modes)) << "modes given back while stopped";
+    }
+    const std::size_t continued_at = t.output().size();
+    t.signal(SIGCONT);
+    ASSERT_TRUE(t.wait_for("Enter a number: ", 5000, continued_at)) << t.output().substr(continued_at);
+    EXPECT_EQ(t.output().find("does not report sixel"), std::string::npos);
+    EXPECT_EQ(t.output().find("[?63;"), std::string::npos) << "an answer echoed";
+    t.type("6\r");
+    EXPECT_TRUE(t.wait_for("Exiting -- adios."));
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.output().find("Invalid answer"), std::string::npos);
+    ASSERT_TRUE(t.modes_now(modes));
+    EXPECT_TRUE(screen_test::same_modes(t.initial_modes(), modes));
+  }
 }
 
 // Ctrl-Z at a plot screen leaves the alternate screen with the modes given back; when

@@ -251,7 +251,8 @@ void qvxfrm(float* c, float* d, int Ls, int iband, float fa, float fb, float* bk
 //   bk, ak  out  bk(0..Ls), ak(1..Ls); rows above M set to zero
 //   w       work (0..Ls, 0..Ls), column stride Ls+1
 //   ierror  out  1 all coefficients zero (outputs untouched); 2 the constant term of the
-//                transformed denominator is zero, or a transformed sum overflowed
+//                transformed denominator is zero, a transformed sum overflowed, or a
+//                coefficient would overflow when divided by that constant term
 //                (bk(0..M), ak(1..M) hold the unnormalised sums); 0 success
 void qvbiln(const float* c, const float* d, int Ls, float* bk, float* ak, float* w,
             int& ierror) noexcept;
@@ -627,18 +628,20 @@ void qvline(const float* x, const float* y, int N, float& slope, float& icept,
 // qvexpf: exponential y ≈ scale·base^x (base: ratio per unit x, scale: value at x = 0).
 //   x in;  y in/out: replaced by log10 y(k)
 //   ierror  out  1 N <= 0 (y unchanged);  3 y(k) <= 0 (y(0..k-1) already replaced);
-//           2 from qvline (y replaced);  0 success
+//           2 from qvline, or base or scale beyond the float range (y replaced);  0 success
 void qvexpf(const float* x, float* y, int N, float& base, float& scale,
             int& ierror) noexcept;
 // qvpwrf: power law y ≈ scale·x^power.
 //   x, y in/out: replaced by log10 x(k), log10 y(k)
 //   ierror  out  1 N <= 0 (data unchanged);  3 x(k) <= 0 or y(k) <= 0 (points 0..k-1
-//           already replaced);  2 from qvline (data replaced);  0 success
+//           already replaced);  2 from qvline, or scale beyond the float range (data
+//           replaced);  0 success
 void qvpwrf(float* x, float* y, int N, float& scale, float& power, int& ierror) noexcept;
 // qvxexp: y ≈ scale·x·e^(rate·x).
 //   x in;  y in/out: replaced by ln y(k) - ln x(k)
 //   ierror  out  1 N <= 0 (y unchanged);  3 x(k) <= 0 or y(k) <= 0 (y(0..k-1) already
-//           replaced);  2 from qvline (y replaced);  0 success
+//           replaced);  2 from qvline, or scale beyond the float range (y replaced);
+//           0 success
 void qvxexp(const float* x, float* y, int N, float& rate, float& scale,
             int& ierror) noexcept;
 
@@ -658,5 +661,7 @@ float qvwlsh(int m, int i, int j) noexcept;
 //   x      in/out  x(0..N); on return x(0..Ni) the output, x(Ni+1..N) = 0; x(0) unchanged
 //   Ni     out     trunc(N/ratio)
 //   ierror out     1 ratio < 1 (or NaN) or N < ratio: x and Ni unchanged;  0 success
+//   A difference of neighbours that overflows a float is formed again in double, so
+//   finite samples give finite output.
 void qvdecm(float* x, int N, float ratio, int& Ni, int& ierror) noexcept;
 // ==== end Statistics, curve fits, special functions ================================
