@@ -388,19 +388,34 @@ const MIN_FONT = 4;
 const MAX_ROWS = 25;
 const MIN_ROWS = 4;
 const metrics = new Map();
+const measure = (() => {
+  try {
+    const ctx = new OffscreenCanvas(16, 16).getContext('2d');
+    return 'fontBoundingBoxAscent' in ctx.measureText('W') ? ctx : null;
+  } catch (e) {
+    return null;
+  }
+})();
 
-// The pane's outer width and row height at a font size (measured: the pane is laid
-// out with that font).
+// The pane's outer width and row height at a font size. Computed as the pane computes
+// its cells (the width of W, the font's ascent and descent, in device pixels), which
+// costs nothing; where the browser lacks those metrics, measured by laying the pane out
+// with that font.
 function paneMetrics(size) {
-  const key = `${size}@${window.devicePixelRatio}`;
+  const dpr = window.devicePixelRatio || 1;
+  const key = `${size}@${dpr}`;
   if (!metrics.has(key)) {
-    if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
     const screen = terminalElement.querySelector('.xterm-screen');
-    metrics.set(key, {
-      width: terminalElement.offsetWidth,
-      chrome: terminalElement.offsetHeight - screen.offsetHeight,
-      row: screen.getBoundingClientRect().height / terminal.rows,
-    });
+    const chrome = terminalElement.offsetWidth - screen.offsetWidth;
+    if (measure) {
+      measure.font = `${size}px ${terminal.options.fontFamily}`;
+      const w = measure.measureText('W');
+      const row = Math.ceil((w.fontBoundingBoxAscent + w.fontBoundingBoxDescent) * dpr) / dpr;
+      metrics.set(key, { width: Math.round(w.width * dpr * 80) / dpr + chrome, chrome, row });
+    } else {
+      if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
+      metrics.set(key, { width: terminalElement.offsetWidth, chrome, row: screen.getBoundingClientRect().height / terminal.rows });
+    }
   }
   return metrics.get(key);
 }

@@ -379,6 +379,12 @@ async function accessAndKeys(browser, base) {
   await page.keyboard.press('Enter');
   state = await nextWait(page, state.reads);
   check(!state.screenOpen && await focused() === 'pane', `keys: the focus is back in the pane at the next read (${await focused()})`);
+  // A click on the closed screen takes nothing: the typed digits still reach the pane.
+  await page.click('#screen');
+  await page.keyboard.type('4');
+  const line = await page.evaluate(() => window.qvPage.run.line);
+  check(await focused() === 'pane' && line === '4', `keys: a click on the closed screen leaves the focus in the pane (${await focused()}, "${line}")`);
+  await page.keyboard.press('Backspace');
   // Escape leaves the pane; the program, waiting, does not take it back.
   await page.keyboard.press('Escape');
   check(await focused() !== 'pane', 'keys: Escape moves the focus out of the pane');
@@ -429,6 +435,7 @@ async function startMessages(browser, base) {
     check(want.test(text), `?program=${query}: says which names are valid (${JSON.stringify(text)})`);
   }
   check(await page.evaluate(() => document.querySelector('#status b') === null), '?program= is shown as text, never as HTML');
+  check(await page.evaluate(() => document.getElementById('reference').hidden), 'the link to the reference pages is hidden when the site has none');
   for (const label of ['TOUR_1', 'TOUR2']) {
     await page.goto(`${base}/index.html?program=${label}`);
     const state = await nextWait(page, 0);
