@@ -66,7 +66,7 @@ function serve(dir) {
         res.end();
         return;
       }
-      res.writeHead(200, { 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream' });
+      res.writeHead(200, { 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream', 'Content-Length': data.length });
       res.end(data);
     });
   });
@@ -256,6 +256,7 @@ const VIEWPORTS = [
   { width: 1920, height: 1080, dpr: 1, shot: true },
   { width: 2560, height: 1440, dpr: 2 },
   { width: 1536, height: 864, dpr: 1.25 },
+  { width: 1024, height: 600, dpr: 1 },  // stacked, the pane giving up rows
 ];
 
 async function openScreen41(page, base) {
@@ -436,12 +437,25 @@ async function startMessages(browser, base) {
   }
   check(await page.evaluate(() => document.querySelector('#status b') === null), '?program= is shown as text, never as HTML');
   check(await page.evaluate(() => document.getElementById('reference').hidden), 'the link to the reference pages is hidden when the site has none');
-  for (const label of ['TOUR_1', 'TOUR2']) {
-    await page.goto(`${base}/index.html?program=${label}`);
-    const state = await nextWait(page, 0);
-    check(!state.finished && state.reads === 1, `?program=${label} starts the program`);
-  }
   await page.close();
+  for (const label of ['TOUR_1', 'TOUR2']) {
+    const fresh = await browser.newPage();  // nothing cached: the progress line shows
+    await fresh.addInitScript(() => {
+      window.statusSeen = [];
+      new MutationObserver(() => {
+        const s = document.getElementById('status');
+        const seen = window.statusSeen;
+        if (s && s.textContent !== seen[seen.length - 1]) seen.push(s.textContent);
+      }).observe(document, { childList: true, characterData: true, subtree: true });
+    });
+    await fresh.goto(`${base}/index.html?program=${label}`);
+    const state = await nextWait(fresh, 0);
+    check(!state.finished && state.reads === 1, `?program=${label} starts the program`);
+    const seen = await fresh.evaluate(() => window.statusSeen);
+    check(seen.some((t) => new RegExp(`^Loading ${label}: \\d+ KB of \\d+ KB`).test(t)),
+      `?program=${label}: a progress line while the files load (${JSON.stringify(seen)})`);
+    await fresh.close();
+  }
 }
 
 (async () => {
