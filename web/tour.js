@@ -43,10 +43,6 @@ const chooser = document.getElementById('chooser');
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-function paneHasFocus() {
-  return terminalElement.contains(document.activeElement);
-}
-
 // One run of a program. A new run gets a new module instance, so nothing of the last
 // run (its answers, its state, an unfinished read) carries over.
 class Run {
@@ -476,6 +472,11 @@ function layout() {
   canvas.style.width = `${size}px`;
   canvas.style.height = `${size * 0.75}px`;
   canvas.classList.toggle('smooth', smooth);
+  // Its corner on a whole device pixel too, or the edges are drawn mixed with the page.
+  canvas.style.margin = '0';
+  const at = canvas.getBoundingClientRect();
+  const nudge = (v) => (Math.ceil(v * dpr - 1e-6) - v * dpr) / dpr;
+  canvas.style.margin = `${nudge(at.top + window.scrollY)}px 0 0 ${nudge(at.left + window.scrollX)}px`;
   page.layout = { mode, font, rows, size, devicePixels: size * dpr / 640 };
 }
 

@@ -299,6 +299,22 @@ async function viewports(browser, base) {
     const k = m.layout.devicePixels;
     const whole = Math.abs(k - Math.round(k)) < 1e-6;
     if (m.layout.mode === 'beside') check(whole && k >= 1, `${what}: beside the pane the canvas is at a whole multiple (${k})`);
+    // Shown without smoothing the canvas has no colours of its own pixels' mixing (its
+    // inside: the clip's edges may take in the page).
+    if (whole) {
+      const shot = await page.screenshot({ clip: { x: c.left + 2, y: c.top + 2, width: c.right - c.left - 4, height: c.bottom - c.top - 4 } });
+      const [shown, own] = await page.evaluate(async (b64) => {
+        const count = (d) => { const set = new Set(); for (let i = 0; i < d.length; i += 4) set.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]); return set.size; };
+        const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+        c.drawImage(bitmap, 0, 0);
+        const canvas = document.getElementById('screen');
+        return [count(c.getImageData(0, 0, bitmap.width, bitmap.height).data),
+                count(canvas.getContext('2d').getImageData(0, 0, 640, 480).data)];
+      }, shot.toString('base64'));
+      check(shown <= own, `${what}: the canvas is shown unblurred (${shown} colours on screen, ${own} in its pixels)`);
+    }
     table.push(`${what.padEnd(16)} ${m.layout.mode.padEnd(8)} canvas ${(c.right - c.left).toFixed(1)}x${(c.bottom - c.top).toFixed(1)} CSS px ` +
       `(${k.toFixed(3)} device px per pixel${whole ? '' : ', ' + (k < 1 ? 'smoothed' : 'nearest')}), pane font ${m.layout.font} px, ${m.layout.rows} rows`);
     if (v.shot) await page.screenshot({ path: path.join(workDir, `web-${v.width}x${v.height}.png`) });
