@@ -26,7 +26,7 @@ namespace screen::presenters {
 
 namespace {
 
-// Code page 437 corners and edges of a double-line frame.
+// Code page 437 corners of a double-line frame.
 constexpr unsigned char kTopLeft = 201, kTopRight = 187, kBottomLeft = 200;
 
 void append_utf8(std::string& s, char32_t c) {

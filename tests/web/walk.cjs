@@ -35,6 +35,9 @@ const WALKS = [
     exe: tour2Exe,
     answers: ['1', '2', '3', '4', '41', '42', '43', '44', '5', '6', '7', '8', '4', '45'],
     clickAfter: '1',
+    // The screen with two boxes: the canvas's label has both, as their TXTBOX calls
+    // take them from the page store (first line, count).
+    boxesAfter: { '5': [[95, 8], [103, 9]] },
   },
 ];
 
@@ -171,6 +174,11 @@ async function walk(browser, base, w) {
         const c = document.getElementById('screen').getContext('2d');
         window.kept.push(c.getImageData(0, 0, 640, 480).data);
       });
+      if (w.boxesAfter && w.boxesAfter[last]) {
+        const want = w.boxesAfter[last].map(([first, count]) => pageLines(w.program, first, count).join('\n') + '\n').join('\n');
+        const label = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
+        check(label.endsWith(`. ${want}`), `${w.program}: the canvas's label after "${last}" has its boxes' lines (${JSON.stringify(label)})`);
+      }
       if (last === w.screenshotAfter) {
         await page.screenshot({ path: path.join(workDir, `web-${w.program}-${last}.png`) });
       }
@@ -325,8 +333,9 @@ async function viewports(browser, base) {
 
 // The box lines of a TXTBOX call, from the program's page store (demo/tourN/pages.cpp):
 // count lines from the 1-based line first, each without its trailing blanks.
-function pageLines(first, count) {
-  const src = fs.readFileSync(path.join(sourceDir, 'demo', 'tour1', 'pages.cpp'), 'utf8');
+function pageLines(program, first, count) {
+  const dir = program === 'tour_1' ? 'tour1' : 'tour2';
+  const src = fs.readFileSync(path.join(sourceDir, 'demo', dir, 'pages.cpp'), 'utf8');
   const store = [];
   for (const m of src.matchAll(/^\s*"((?:[^"\\]|\\.)*)",?\s*$/gm)) store.push(JSON.parse(`"${m[1]}"`));
   return store.slice(first - 1, first - 1 + count).map((l) => l.trimEnd());
@@ -355,7 +364,7 @@ async function accessAndKeys(browser, base) {
   }
   check(nodes.some((n) => n.name && n.name.value.includes('41. IIR filter design using QVIIRD.')), 'a11y: the tree holds the menu text');
   const img = nodes.find((n) => n.role && n.role.value === 'image' && n.name && n.name.value.startsWith('Plot screen'));
-  const box = pageLines(117, 13).join('\n');
+  const box = pageLines('tour_1', 117, 13).join('\n');
   const flat = (t) => t.replace(/\s+/g, ' ').trim();
   check(img && img.name.value.includes(flat(box)), `a11y: the canvas's name holds the box text (${img ? JSON.stringify(img.name.value.slice(0, 120)) : 'no image'})`);
   const label = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
