@@ -230,11 +230,13 @@ const page = {
       });
       if (run !== this.run) return;
       setStatus(`${program.title} is running${note}.`);
+      run.started = true;
       const status = await instance.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
       run.finish(status, `ended: exit status ${status}`);
     } catch (e) {
-      run.loadError = e && e.message ? e.message : String(e);
-      run.finish(1, `stopped: ${run.loadError}`);
+      const what = e && e.message ? e.message : String(e);
+      if (!run.started) run.loadError = what;
+      run.finish(1, `stopped: ${what}`);
     }
   },
 

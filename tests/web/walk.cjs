@@ -463,6 +463,18 @@ async function startMessages(browser, base) {
   check(await page.evaluate(() => document.querySelector('#status b') === null), '?program= is shown as text, never as HTML');
   check(await page.evaluate(() => document.getElementById('reference').hidden), 'the link to the reference pages is hidden when the site has none');
   await page.close();
+  // A file the server does not have: the status line says which; ENTER tries again.
+  const failing = await browser.newPage();
+  await failing.route('**/tour2.wasm', (r) => r.fulfill({ status: 404, body: '' }));
+  await failing.goto(`${base}/index.html?program=tour2`);
+  await failing.waitForFunction(() => window.qvPage.run && window.qvPage.run.finished);
+  const said = await failing.evaluate(() => document.getElementById('status').textContent);
+  check(/could not be loaded \(cannot load tour2\.wasm: 404.*ENTER tries again/.test(said), `a missing file is named (${JSON.stringify(said)})`);
+  await failing.unroute('**/tour2.wasm');
+  await failing.keyboard.press('Enter');
+  const again = await nextWait(failing, 0);
+  check(!again.finished && again.reads === 1, 'ENTER after a failed load tries again');
+  await failing.close();
   for (const label of ['TOUR_1', 'TOUR2']) {
     const fresh = await browser.newPage();  // nothing cached: the progress line shows
     await fresh.addInitScript(() => {
