@@ -53,4 +53,10 @@ xterm=$npm_dir/node_modules/@xterm/xterm
 cp "$xterm/lib/xterm.js" "$xterm/css/xterm.css" "$out/site/"
 cp "$xterm/LICENSE" "$out/site/xterm.LICENSE.txt"
 
+# The reference pages (make docs), when they have been built: the page links to them.
+if [ -f "$root/build-docs/html/index.html" ]; then
+  rm -rf "$out/site/reference"
+  cp -r "$root/build-docs/html" "$out/site/reference"
+fi
+
 echo "web: the page is in $out/site (index.html, tour_1.*, tour2.*)"
