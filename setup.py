@@ -30,7 +30,10 @@ class CMakeBuild(build_ext):
 
 setup(
     ext_modules=[Extension("qvdsp", sources=[])],
-    packages=[],
+    # The type stubs (made by tools/docgen.py), installed as the module's stub package.
+    packages=["qvdsp-stubs"],
+    package_dir={"qvdsp-stubs": "python/qvdsp-stubs"},
+    package_data={"qvdsp-stubs": ["__init__.pyi", "py.typed"]},
     py_modules=[],
     cmdclass={"build_ext": CMakeBuild},
     # setuptools' own build tree, apart from the CMake trees under build/

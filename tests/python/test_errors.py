@@ -130,5 +130,5 @@ def test_module_surface():
     assert len(names) == 70
     for n in names:
         doc = getattr(qvdsp, n).__doc__
-        for part in ("Args:", "Returns:", "Errors:", "Example:"):
+        for part in ("\nParameters\n", "\nReturns\n", "\nRaises\n", "\nExamples\n"):
             assert part in doc, (n, part)

@@ -63,7 +63,9 @@ void qvifft(float* x, int N) noexcept;
 
 // qvdfft, qvdrft, qvdift: 64-bit twins of qvfft, qvrfft, qvifft (same arguments).
 void qvdfft(std::complex<double>* x, int N, int isign) noexcept;
+
 void qvdrft(double* x, int N) noexcept;
+
 void qvdift(double* x, int N) noexcept;
 
 // Direct DFTs, any length, O(N) per output value. Outputs must not overlap inputs.
@@ -154,9 +156,9 @@ void qvpowi(const int* ix, float* y, float* w, int Lx, int M, int iwindo, float 
             int& nseg, int& ierror) noexcept;
 
 // qvcros: averaged cross-power spectrum, S(k) = sum conj(X_s(k))*Y_s(k) / (nseg*tsv).
-//   x, y    in    x(0..Lx), y(0..Lx), the records (may be the same array)
-//   S       out   S(0..M), complex
-//   w       work  w(0..2M-1), complex
+//   x, y  in    x(0..Lx), y(0..Lx), the records (may be the same array)
+//   S     out   S(0..M), complex
+//   w     work  w(0..2M-1), complex
 //   Lx, M, iwindo, ovrlap, nseg  as qvpowr
 //   ierror  out   staged: 1 bad iwindo;  2 Lx+1 < 2M;  3 M not a power of two or M < 4
 //                 (on failure only ierror is written);  0 success
@@ -165,9 +167,12 @@ void qvcros(const float* x, const float* y, std::complex<float>* S, std::complex
 
 // 64-bit twins: the same arguments, checks and codes; arrays and sums in double, the
 // weights from qvwndo widened to double; qvdpow uses qvdmas and qvdrft, qvdcro qvdfft.
+
 void qvdmas(double* x, int Lx, int iwindo, double& tsv, int& ierror) noexcept;
+
 void qvdpow(const double* x, double* y, double* w, int Lx, int M, int iwindo, float ovrlap,
             int& nseg, int& ierror) noexcept;
+
 void qvdcro(const double* x, const double* y, std::complex<double>* S, std::complex<double>* w,
             int Lx, int M, int iwindo, float ovrlap, int& nseg, int& ierror) noexcept;
 // Results of the spectrum estimators (qvpowr, qvpowi, qvcros, qvdpow, qvdcro): the bits of
@@ -186,10 +191,10 @@ float qvperm(int n, int k) noexcept;
 // qvgain: frequency response of the direct-form filter
 //   H(z) = (b(0) + b(1) z^-1 + ... + b(nb) z^-nb) / (1 + a(1) z^-1 + ... + a(na) z^-na)
 // at z = exp(j*2*pi*f).
-//   b  in  b(0..nb); b(0) is always read
-//   a  in  a(1..na) (pointer to a(1)); not read when na < 1
+//   b       in  b(0..nb); b(0) is always read
+//   a       in  a(1..na) (pointer to a(1)); not read when na < 1
 //   nb, na  in  highest numerator index, number of denominator coefficients (negative acts as 0)
-//   f  in  normalised frequency, cycles per sample
+//   f       in  normalised frequency, cycles per sample
 // Returns B/A, or the real value 1e10 when |A| < 1e-10. No error code.
 std::complex<float> qvgain(const float* b, const float* a, int nb, int na, float f) noexcept;
 
@@ -234,10 +239,10 @@ void qviird(int ifilt, int iband, int Ns, int Ls, float f1, float f2, float f3, 
 // qvxfrm: one analog section to one digital section: band transformation with edges
 // prewarped by tan(pi*f), then the bilinear transform (qvbiln).
 //   c, d    in, overwritten  c(0..Ls), d(0..Ls)
-//   Ls      in   highest index of c, d, bk, ak
-//   iband   in   1 lowpass, 2 highpass, 3 bandpass, 4 bandstop
-//   fa, fb  in   passband edges, cycles per sample; fb used for iband 3 and 4
-//   bk, ak  out  bk(0..Ls), ak(1..Ls) (pointer to ak(1))
+//   Ls      in               highest index of c, d, bk, ak
+//   iband   in               1 lowpass, 2 highpass, 3 bandpass, 4 bandstop
+//   fa, fb  in               passband edges, cycles per sample; fb used for iband 3 and 4
+//   bk, ak  out              bk(0..Ls), ak(1..Ls) (pointer to ak(1))
 //   w       work (0..Ls, 0..Ls), column stride Ls+1
 //   ierror  out  all-tests on the arguments: 4 iband not 1..4; 5 fa not in (0, 0.5], or
 //                (iband >= 3) fa >= fb or fb > 0.5. Then 1 all coefficients zero;
@@ -264,10 +269,13 @@ void qvbiln(const float* c, const float* d, int Ls, float* bk, float* ak, float*
 //   1 L below the section order (2, or 1 for the real pole); 2 k < 1 or k > (n+1)/2
 //   (every n <= 0); then the routine's own checks.
 //   n, k, L  in;  c, d  out  c(0..L), d(0..L);  ierror  out
+
 void qvbutt(int n, int k, int L, float* c, float* d, int& ierror) noexcept;
+
 // qvchb1: Chebyshev type I, passband ripple between 1/sqrt(1 + eps^2) and 1 up to 1 rad/s.
 //   eps  in  ripple parameter; 3 when not > 0, or so small that the poles overflow
 void qvchb1(int n, int k, int L, float eps, float* c, float* d, int& ierror) noexcept;
+
 // qvchb2: Chebyshev type II, gain 1 at s = 0 and at most 1/A for all frequencies >= ws.
 //   ws  in  stopband edge, rad/s; 3 when not > 1, or so large that the section overflows
 //   A   in  stopband amplitude ratio; 4 when below 1 (A <= 0 included) or when A^2 overflows
@@ -285,7 +293,6 @@ void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept;
 // ==== end Filter analysis and IIR design ===========================================
 
 // ==== FIR design and filtering ====================================================
-//
 // Filters are direct-form coefficient sets: y(k) = sum_j b(j)*x(k-j) - sum_j a(j)*y(k-j),
 // with b(0..nb) and a(1..na) (pointer to a(1)); a cascade or parallel bank of Ns sections
 // uses column-stored b(0..Ls, 1..Ns) and a(1..Ls, 1..Ns). State arrays px (past inputs)
@@ -333,7 +340,7 @@ void qvfilt(const float* b, const float* a, int nb, int na, float* x, int N, flo
             int& ierror) noexcept;
 
 // qvfltr: as qvfilt, with the output in a separate array.
-//   x  in   x(0..N-1);   y  out  y(0..N-1)
+//   x       in   x(0..N-1);   y  out  y(0..N-1)
 //   ierror  out  0 success;  1 overflow at sample k: neither y(k) nor any state entry written
 void qvfltr(const float* b, const float* a, int nb, int na, const float* x, int N, float* y,
             float* px, float* py, int& ierror) noexcept;
@@ -353,9 +360,9 @@ void qvcflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, flo
             int& ierror) noexcept;
 
 // qvresp: response from rest to the record x(0..Lx) with its last sample held for ever.
-//   x   in   x(0..Lx), Lx >= 0 (Lx < 0 acts as an all-zero input)
-//   y   out  y(0..N), distinct from x; nothing computed when N < 0
-//   b, a, nb, na  in  direct-form set; negative nb or na skip that sum.  No error code.
+//   x             in   x(0..Lx), Lx >= 0 (Lx < 0 acts as an all-zero input)
+//   y             out  y(0..N), distinct from x; nothing computed when N < 0
+//   b, a, nb, na  in   direct-form set; negative nb or na skip that sum.  No error code.
 // x = (1) gives the step response, x = (1, 0) the impulse response.
 void qvresp(const float* x, float* y, int Lx, int N, const float* b, const float* a, int nb,
             int na) noexcept;
@@ -393,7 +400,6 @@ void qvpflt(const float* b, const float* a, int Ls, int Ns, const float* x, int 
 // ==== end FIR design and filtering =================================================
 
 // ==== Correlation, interpolation, least squares, recursions, adaptive filter =======
-//
 // The fast routines (qvcorr, qvdcor, qvconv, qvzint) work in place through the real
 // transforms: N is the highest array index, every array holds N+1 elements, and the
 // transform length is n = N-1, a power of two >= 4, so n real samples and their packed
@@ -527,8 +533,10 @@ void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& s
 // qvmean: arithmetic mean of x(0..N-1), summed in double and rounded to float.
 //   x  in  x(0..N-1);  N  number of samples.  Returns 0 for N <= 0 (x not read).
 float qvmean(const float* x, int N) noexcept;
+
 // qvdmea: qvmean for 64-bit samples, 64-bit result.
 double qvdmea(const double* x, int N) noexcept;
+
 // qvimea: qvmean for integer samples, float result.
 float qvimea(const int* x, int N) noexcept;
 
@@ -537,8 +545,10 @@ float qvimea(const int* x, int N) noexcept;
 //   Returns 0 for N <= 1 (x not read). Never negative; exactly 0 for a constant record
 //   of exactly representable values. A NaN sample gives NaN.
 float qvvari(const float* x, int N) noexcept;
+
 // qvdvar: qvvari for 64-bit samples (mean from qvdmea), 64-bit result.
 double qvdvar(const double* x, int N) noexcept;
+
 // qvivar: qvvari for integer samples (mean from qvimea). Each square is formed in
 //   64-bit integers, so every int sample is allowed.
 float qvivar(const int* x, int N) noexcept;
@@ -549,6 +559,7 @@ float qvivar(const int* x, int N) noexcept;
 //   xmax  out  x(i2);  i2  out  index of the first maximum
 //   N <= 0: nothing is read; i1 = i2 = 0 and xmin = xmax = 0.
 void qvlmts(const float* x, int N, float& xmin, int& i1, float& xmax, int& i2) noexcept;
+
 // qvilmt: qvlmts for integer samples and extremes.
 void qvilmt(const int* x, int N, int& xmin, int& i1, int& xmax, int& i2) noexcept;
 
@@ -585,21 +596,24 @@ float qvrand(int& iseed) noexcept;
 //           (qvorth reports it).
 //   No error code; nothing is written for L < 0.
 void qvgram(int N, int L, float* A) noexcept;
+
 // qvorth: least-squares coefficients of x(0..N-1) in the Gram polynomials of degree
 //   0..L: c(i) = sum_k x(k) G_i(k) / sum_k G_i(k)^2, sums in float, each G_i(k) formed
 //   in double from the ratios of the table's entries.
-//   x  in  x(0..N-1);  c  out  c(0..L);  A  out  the qvgram table
+//   x       in   x(0..N-1);  c  out  c(0..L);  A  out  the qvgram table
 //   ierror  out  1 N <= 0 or L <= 0;  2 N < L, or N = L >= 1 (tested after 1, overrides
-//           it);  4 a table entry is not a normal float (its degree is too high for N
-//           points in 32 bits) or a coefficient overflowed: A written, c partly;
-//           0 success.
-//           All-tests checks; on 1 or 2 nothing is written.
+//                it);  4 a table entry is not a normal float (its degree is too high for N
+//                points in 32 bits) or a coefficient overflowed: A written, c partly;
+//                0 success.
+//                All-tests checks; on 1 or 2 nothing is written.
 void qvorth(const float* x, int N, int L, float* c, float* A, int& ierror) noexcept;
+
 // qvstir: signed Stirling numbers of the first kind, k^(i) = sum_j A(i, j) k^j.
 //   A  out  (L+1)x(L+1), 0 above the diagonal. No error code; nothing written for L < 0.
 void qvstir(int L, float* A) noexcept;
+
 // qvpoly: least-squares polynomial x(k) ~ b(0) + b(1) t + ... + b(L) t^L, t = k*T.
-//   T  in  sample spacing (> 0);  x  in  x(0..N-1)
+//   T  in   sample spacing (> 0);  x  in  x(0..N-1)
 //   b  out  b(0..L), power-series coefficients;  c  out  c(0..L), Gram-basis coefficients
 //   A  work (L+1)x(L+1); holds the Stirling table on success
 //   ierror  out  1, 2, 4 from qvorth;  3 T <= 0 (overrides 1, 2 and 4: qvorth has run, so
@@ -618,25 +632,28 @@ void qvpoly(float T, const float* x, int N, int L, float* b, float* c, float* A,
 //   x, y    in   x(0..N-1), y(0..N-1)
 //   slope   out  0 on any failure;  icept  out  0 on any failure
 //   ierror  out  1 N <= 0;  2 points too close in x (D = N*Sxx - Sx^2 < 1e-10, absolute),
-//           D not finite or within 8 float roundings of N*Sxx (the abscissas are not
-//           resolved in 32 bits), or a slope or intercept that is not finite;  0 success
+//                D not finite or within 8 float roundings of N*Sxx (the abscissas are not
+//                resolved in 32 bits), or a slope or intercept that is not finite;  0 success
 void qvline(const float* x, const float* y, int N, float& slope, float& icept,
             int& ierror) noexcept;
+
 // qvexpf: exponential y ≈ scale·base^x (base: ratio per unit x, scale: value at x = 0).
 //   x in;  y in/out: replaced by log10 y(k)
 //   ierror  out  1 N <= 0 (y unchanged);  3 y(k) <= 0 (y(0..k-1) already replaced);
-//           2 from qvline (y replaced);  0 success
+//                2 from qvline (y replaced);  0 success
 void qvexpf(const float* x, float* y, int N, float& base, float& scale,
             int& ierror) noexcept;
+
 // qvpwrf: power law y ≈ scale·x^power.
 //   x, y in/out: replaced by log10 x(k), log10 y(k)
 //   ierror  out  1 N <= 0 (data unchanged);  3 x(k) <= 0 or y(k) <= 0 (points 0..k-1
-//           already replaced);  2 from qvline (data replaced);  0 success
+//                already replaced);  2 from qvline (data replaced);  0 success
 void qvpwrf(float* x, float* y, int N, float& scale, float& power, int& ierror) noexcept;
+
 // qvxexp: y ≈ scale·x·e^(rate·x).
 //   x in;  y in/out: replaced by ln y(k) - ln x(k)
 //   ierror  out  1 N <= 0 (y unchanged);  3 x(k) <= 0 or y(k) <= 0 (y(0..k-1) already
-//           replaced);  2 from qvline (y replaced);  0 success
+//                replaced);  2 from qvline (y replaced);  0 success
 void qvxexp(const float* x, float* y, int N, float& rate, float& scale,
             int& ierror) noexcept;
 
@@ -647,14 +664,23 @@ void qvxexp(const float* x, float* y, int N, float& rate, float& scale,
 //   [-4, 4], where erf is +-1 in float. Within 1 float ulp for |x| >= 0.25; below that
 //   the 2 or 3 terms leave up to 1.2e-6 relative (near |x| = 0.19). qverf(NaN) is NaN.
 float qverf(float x) noexcept;
+
 // qvwlsh: sequency-ordered Walsh function wal(i, j) on 2^m points: +1 or -1.
 //   m  in  1..31;  i  in  function (number of sign changes), 0..2^m-1;  j  in  point,
 //   0..2^m-1. Arguments outside these ranges return 0.
 float qvwlsh(int m, int i, int j) noexcept;
+
 // qvdecm: resamples x(0..N) in place at ratio (>= 1) input samples per output sample by
 //   linear interpolation; output k lies at input position k*ratio (a running sum).
-//   x      in/out  x(0..N); on return x(0..Ni) the output, x(Ni+1..N) = 0; x(0) unchanged
-//   Ni     out     trunc(N/ratio)
+//   x   in/out  x(0..N); on return x(0..Ni) the output, x(Ni+1..N) = 0; x(0) unchanged
+//   Ni  out     trunc(N/ratio)
 //   ierror out     1 ratio < 1 (or NaN) or N < ratio: x and Ni unchanged;  0 success
 void qvdecm(float* x, int N, float ratio, int& Ni, int& ierror) noexcept;
 // ==== end Statistics, curve fits, special functions ================================
+
+// qv_error_text: the plain-words text of a routine's error code, the same words as the
+// reference pages and the Python module's exceptions: qv_error_text("qvpowr", 3) is
+// "M is not a power of two, or is below 4". "success" for code 0; "not an error code of
+// this routine" for a code or a routine name it does not know. A cascade's section code s
+// reads "an output of section s ...". The text is a static string; never null.
+const char* qv_error_text(const char* routine, int code) noexcept;
