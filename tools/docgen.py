@@ -17,6 +17,7 @@ declarations, so running --write twice changes nothing.
 import argparse
 import re
 import sys
+import textwrap
 import tomllib
 from pathlib import Path
 
@@ -199,7 +200,10 @@ def render_routine_comment(e):
         w1 = max(len(a.get("shown", a["name"])) for a in shown)
         w2 = max(len(a["dir"]) for a in shown)
         for a in shown:
-            tl = text_lines(a.get("text", "")) or [""]
+            # a line too long for the header is wrapped at the argument's text column
+            width = max(40, 96 - (5 + w1 + 2 + w2 + 2))
+            tl = [part for ln in (text_lines(a.get("text", "")) or [""])
+                  for part in (textwrap.wrap(ln, width, break_on_hyphens=False) or [""])]
             first = f"  {a.get('shown', a['name']):<{w1}}  {a['dir']:<{w2}}  {tl[0]}".rstrip()
             out.append(first)
             for ln in tl[1:]:
@@ -538,7 +542,7 @@ def check_entries(groups, hdr):
         if e["errors"] and not has_ierror:
             problems.append(f"{name}: lists error codes but has no ierror argument")
         for a in e["args"]:
-            if a.get("dir") not in ("in", "out", "in/out", "work", "in, overwritten"):
+            if a.get("dir") not in ("in", "out", "in/out", "work"):
                 problems.append(f"{name}: argument {a['name']} has no direction")
     for name, e in entries.items():
         if name not in declared:

@@ -35,6 +35,10 @@ Raises
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvrfft, qvifft, qvdfft, qvcdft
+
 Examples
 --------
 >>> X = qvdsp.qvfft(numpy.ones(8))     # X[0] == 8, the rest 0
@@ -66,6 +70,10 @@ Raises
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvifft, qvfft, qvdrft
+
 Examples
 --------
 >>> X = qvdsp.qvrfft([1, 0, 0, 0])      # [1, 0, 1, 0, 1, 0]
@@ -96,6 +104,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvrfft, qvdift
 
 Examples
 --------
@@ -130,6 +142,10 @@ Raises
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvfft
+
 Examples
 --------
 >>> X = qvdsp.qvdfft(numpy.ones(8))     # X[0] == 8, the rest 0
@@ -160,6 +176,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvrfft
 
 Examples
 --------
@@ -192,6 +212,10 @@ Raises
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvifft
+
 Examples
 --------
 >>> qvdsp.qvdift(qvdsp.qvdrft([1, 2, 3, 4])) / 4
@@ -219,6 +243,10 @@ Raises
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvdft, qvgain
+
 Examples
 --------
 >>> qvdsp.qvcomp([1, 1, 1, 1], 0.0)
@@ -244,6 +272,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvidft, qvrfft
 
 Examples
 --------
@@ -274,6 +306,10 @@ Raises
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvdft, qvifft
+
 Examples
 --------
 >>> qvdsp.qvidft(qvdsp.qvdft([1, 2, 3, 4])) / 4
@@ -300,6 +336,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvfft
 
 Examples
 --------
@@ -337,6 +377,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvfft, qvcomp
+
 Examples
 --------
 >>> X, K = qvdsp.qvchrp(numpy.ones(4), M=15, f1=0.0, f2=0.25)     # K = 12
@@ -366,6 +410,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvmask, qvpowr, qvfird
 
 Examples
 --------
@@ -400,6 +448,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvwndo, qvdmas
+
 Examples
 --------
 >>> xw, tsv = qvdsp.qvmask(numpy.ones(5), iwindo=3)      # [0, .5, 1, .5, 0], 1.5
@@ -433,18 +485,24 @@ Raises
 ------
 qvdsp.Error
     A nonzero error code (checked in this order, the first failure raises); .code is:
-    1: iwindo is not a window code 1..6
     2: the record is shorter than one segment (Lx+1 < 2M)
     3: M is not a power of two, or is below 4
+    1: iwindo is not a window code 1..6
     On code 1 the exception carries y (all zero), nseg, and w holding the first segment unwindowed.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvcros, qvpowi, qvdpow, qvmask
+
 Examples
 --------
->>> y, nseg = qvdsp.qvpowr(numpy.random.randn(4096), M=256, iwindo=4, ovrlap=0.5)
->>> # y equals scipy.signal.welch(x, fs=1, window=hann(512, sym=True), nperseg=512,
->>> #   noverlap=256, detrend=False, return_onesided=False)[1][:257]
+>>> rng = numpy.random.default_rng(0)
+>>> x = numpy.sin(2 * numpy.pi * 0.125 * numpy.arange(4096)) + 0.1 * rng.standard_normal(4096)
+>>> y, nseg = qvdsp.qvpowr(x, M=256, iwindo=4, ovrlap=0.5)
+>>> nseg, int(numpy.argmax(y)) / 512
+(15, 0.125)
 )qvdoc";
 
 inline constexpr const char qvpowi[] = R"qvdoc(qvpowi(ix, M, iwindo, ovrlap)
@@ -467,13 +525,17 @@ y, nseg : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code; .code is:
-    1: iwindo is not a window code 1..6
+    A nonzero error code (checked in this order, the first failure raises); .code is:
     2: the record is shorter than one segment (Lx+1 < 2M)
     3: M is not a power of two, or is below 4
+    1: iwindo is not a window code 1..6
     As qvpowr: on code 1 the exception carries y, nseg and w.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvpowr
 
 Examples
 --------
@@ -512,6 +574,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvpowr, qvdcro
+
 Examples
 --------
 >>> rng = numpy.random.default_rng(1)
@@ -546,10 +612,14 @@ x, tsv : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code; .code is:
+    A nonzero error code (checked in this order, the first failure raises); .code is:
     1: iwindo is not a window code 1..6
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvmask
 
 Examples
 --------
@@ -576,13 +646,17 @@ y, nseg : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code; .code is:
-    1: iwindo is not a window code 1..6
+    A nonzero error code (checked in this order, the first failure raises); .code is:
     2: the record is shorter than one segment (Lx+1 < 2M)
     3: M is not a power of two, or is below 4
+    1: iwindo is not a window code 1..6
     As qvpowr: on code 1 the exception carries y, nseg and w.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvpowr
 
 Examples
 --------
@@ -608,12 +682,16 @@ S, nseg : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code; .code is:
+    A nonzero error code (checked in this order, the first failure raises); .code is:
     1: iwindo is not a window code 1..6
     2: the record is shorter than one segment (Lx+1 < 2M)
     3: M is not a power of two, or is below 4
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvcros
 
 Examples
 --------
@@ -677,6 +755,10 @@ TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
     ValueError for an empty b.
 
+See Also
+--------
+qvunwp, qviird, qvfird
+
 Examples
 --------
 >>> qvdsp.qvgain([0.5, 0.5], [], 0.0)
@@ -707,6 +789,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvgain
 
 Examples
 --------
@@ -761,6 +847,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvcflt, qvgain, qvxfrm, qvbutt, qvchb1, qvchb2
+
 Examples
 --------
 >>> b, a = qvdsp.qviird(3, 1, Ns=2, Ls=2, f1=0.1, f2=0.2, f3=0.3, f4=0.4, dB=40)
@@ -794,11 +884,15 @@ qvdsp.Error
     4: iband is not 1..4
     5: fa is not in (0, 0.5], or (bandpass, bandstop) fa is not below fb or fb is above 0.5
     1: all coefficients of the analog section are zero
-    2: the transformed denominator's constant term is zero, or a transformed sum overflowed
     3: Ls is below the digital section's order
+    2: the transformed denominator's constant term is zero, or a transformed sum overflowed
     On code 2 the exception carries bk and ak with the unnormalised sums.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvbiln, qviird
 
 Examples
 --------
@@ -830,6 +924,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvxfrm
+
 Examples
 --------
 >>> bk, ak = qvdsp.qvbiln([1, 0], [1, 1])      # bk = [.5, .5], ak = [0]
@@ -858,11 +956,15 @@ c, d : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code; .code is:
+    A nonzero error code (every check runs, the last failing one decides); .code is:
     1: L is below the section order
     2: k is below 1 or above (n+1)/2
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvchb1, qvchb2, qvbesl, qviird
 
 Examples
 --------
@@ -895,12 +997,16 @@ c, d : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code; .code is:
+    A nonzero error code (every check runs, the last failing one decides); .code is:
     1: L is below the section order
     2: k is below 1 or above (n+1)/2
     3: eps is not above 0, or so small that the poles overflow
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvbutt, qvchb2
 
 Examples
 --------
@@ -934,13 +1040,17 @@ c, d : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code; .code is:
+    A nonzero error code (every check runs, the last failing one decides); .code is:
     1: L is below the section order
     2: k is below 1 or above (n+1)/2
     3: ws is not above 1, or so large that the section overflows
     4: A is below 1, or A^2 overflows
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvbutt, qvchb1
 
 Examples
 --------
@@ -974,6 +1084,10 @@ qvdsp.Error
     2: tau is not above 0, or so large that a coefficient overflows
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvbutt, qvxfrm
 
 Examples
 --------
@@ -1014,6 +1128,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvfirl, qvhilb, qvwndo, qvfilt
+
 Examples
 --------
 >>> b = qvdsp.qvfird(L=30, iband=1, f1=0.1, f2=0.0, iwindo=5)
@@ -1047,6 +1165,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvfird
+
 Examples
 --------
 >>> b = qvdsp.qvfirl(L=20, fcn=0.2, iwindo=4)
@@ -1070,6 +1192,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvfird
 
 Examples
 --------
@@ -1111,6 +1237,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvfltr, qvcflt, qvresp, qvgain
+
 Examples
 --------
 >>> y, px, py = qvdsp.qvfilt([0.5, 0.5], [], [1, 1, 1])      # [.5, 1, 1]
@@ -1142,6 +1272,10 @@ qvdsp.Error
     The exception carries y (outputs before sample k, zeros from k), px and py (not updated for sample k).
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvfilt
 
 Examples
 --------
@@ -1183,6 +1317,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qviird, qvpflt, qvfilt
+
 Examples
 --------
 >>> b, a = qvdsp.qviird(3, 1, 2, 2, 0.1, 0.2, 0.3, 0.4, 40)
@@ -1214,6 +1352,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvfilt
 
 Examples
 --------
@@ -1254,6 +1396,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvlatc, qvfilt
+
 Examples
 --------
 >>> k, c = qvdsp.qvlatc([1.0, 0.0], [-0.5])
@@ -1284,6 +1430,10 @@ qvdsp.Error
     Also code 1 for an empty b. The exception carries k and c (k(L..i), c(L..i+1) written).
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvlatf
 
 Examples
 --------
@@ -1318,6 +1468,10 @@ qvdsp.Error
     The exception carries y (sections 1..s-1 in full, section s up to the failing sample), px, py.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvcflt
 
 Examples
 --------
@@ -1357,6 +1511,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvdcor, qvconv, qvcros
+
 Examples
 --------
 >>> qvdsp.qvcorr([1, 2, 0, 0], M=1)
@@ -1389,12 +1547,16 @@ r : numpy.ndarray
 Raises
 ------
 qvdsp.Error
-    A nonzero error code; .code is:
+    A nonzero error code (checked in this order, the first failure raises); .code is:
     1: the record length n is not a power of two of at least 4
     2: M is negative or not below n
     3: lag M is not free of circular wrap-around with this zero padding
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvcorr
 
 Examples
 --------
@@ -1432,6 +1594,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvcorr
+
 Examples
 --------
 >>> qvdsp.qvconv([1, 1, 0, 0], [1, 2, 0, 0])
@@ -1467,6 +1633,10 @@ TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
     ValueError when the output would have more than 2^31-1 samples.
 
+See Also
+--------
+qvlint, qvdecm
+
 Examples
 --------
 >>> y, Ni = qvdsp.qvzint([0, 1, 0, -1], 0.5)      # y[::2] == [0, 1, 0, -1]
@@ -1499,6 +1669,10 @@ TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
     ValueError when the output would have more than 2^31-1 samples.
 
+See Also
+--------
+qvzint, qvdecm
+
 Examples
 --------
 >>> y, Ni = qvdsp.qvlint([0, 1, 2], 0.5)      # [0, .5, 1, 1.5, 2], 4
@@ -1529,6 +1703,10 @@ qvdsp.Error
     2: the degree L is not in 1..N
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvsolv, qvpoly, qvline
 
 Examples
 --------
@@ -1562,6 +1740,10 @@ qvdsp.Error
     On code 2 the exception carries b (all zero), and A and c partly reduced.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvnorm
 
 Examples
 --------
@@ -1597,6 +1779,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvdurb, qvcorr
+
 Examples
 --------
 >>> b, a = qvdsp.qvlevs([2, 1], [3, 3])      # b = [1, 1]
@@ -1626,6 +1812,10 @@ qvdsp.Error
     Code 1 also for fewer than two values in r. On code 3 the exception carries b with the last completed order.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvlevs
 
 Examples
 --------
@@ -1679,6 +1869,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvfilt
+
 Examples
 --------
 >>> rng = numpy.random.default_rng(1)
@@ -1707,6 +1901,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvvari, qvdmea, qvimea
 
 Examples
 --------
@@ -1783,6 +1981,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvmean, qvdvar, qvivar
 
 Examples
 --------
@@ -1861,6 +2063,10 @@ Raises
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvilmt, qvrftm
+
 Examples
 --------
 >>> qvdsp.qvlmts([3, -1, 4, -1])
@@ -1914,12 +2120,16 @@ t0, t10, t90, t100 : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code; .code is:
+    A nonzero error code (every check runs, the last failing one decides); .code is:
     1: the record is empty (N <= 0)
     2: isign is not +1 or -1
     3: there is no edge: the foot level equals the peak
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvlmts
 
 Examples
 --------
@@ -1974,6 +2184,10 @@ Raises
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvorth, qvpoly
+
 Examples
 --------
 >>> qvdsp.qvgram(3, 1)
@@ -2009,6 +2223,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvgram, qvpoly
+
 Examples
 --------
 >>> c, A = qvdsp.qvorth([1, 2, 3, 4], 1)      # c = [2.5, -1.5]: x = 2.5 - 1.5*(1 - 2k/3)
@@ -2032,6 +2250,10 @@ Raises
 ------
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvpoly, qvperm
 
 Examples
 --------
@@ -2067,11 +2289,15 @@ qvdsp.Error
     A nonzero error code; .code is:
     1: N or L is not above 0
     2: N is below L, or N equals L
-    3: T is not above 0
     4: a Gram table entry or a coefficient is not a finite float (the degree is too high)
+    3: T is not above 0
     On code 3 the exception carries c and A when qvorth's checks passed; on code 4 b, c and A.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvorth, qvstir, qvnorm
 
 Examples
 --------
@@ -2102,6 +2328,10 @@ qvdsp.Error
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvexpf, qvpwrf, qvxexp
+
 Examples
 --------
 >>> qvdsp.qvline([0, 1, 2], [1, 3, 5])
@@ -2128,11 +2358,15 @@ Raises
 qvdsp.Error
     A nonzero error code (checked in this order, the first failure raises); .code is:
     1: there are no points (N <= 0)
-    2: the points are too close in x (N*Sxx - Sx^2 < 1e-10, or not resolved in 32 bits), or the line is not finite
     3: a y value is not above 0
+    2: the points are too close in x (N*Sxx - Sx^2 < 1e-10, or not resolved in 32 bits), or the line is not finite
     The exception carries x and y (y as far as it was replaced by log10 y).
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvline
 
 Examples
 --------
@@ -2159,11 +2393,15 @@ Raises
 qvdsp.Error
     A nonzero error code (checked in this order, the first failure raises); .code is:
     1: there are no points (N <= 0)
-    2: the points are too close in x (N*Sxx - Sx^2 < 1e-10, or not resolved in 32 bits), or the line is not finite
     3: an x or y value is not above 0
+    2: the points are too close in x (N*Sxx - Sx^2 < 1e-10, or not resolved in 32 bits), or the line is not finite
     The exception carries x and y as far as they were replaced.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvline
 
 Examples
 --------
@@ -2190,15 +2428,22 @@ Raises
 qvdsp.Error
     A nonzero error code (checked in this order, the first failure raises); .code is:
     1: there are no points (N <= 0)
-    2: the points are too close in x (N*Sxx - Sx^2 < 1e-10, or not resolved in 32 bits), or the line is not finite
     3: an x or y value is not above 0
+    2: the points are too close in x (N*Sxx - Sx^2 < 1e-10, or not resolved in 32 bits), or the line is not finite
     The exception carries x and y (y as far as it was replaced).
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
+See Also
+--------
+qvline
+
 Examples
 --------
->>> x = numpy.array([1, 2, 3]); qvdsp.qvxexp(x, 2 * x * numpy.exp(-0.5 * x))   # (-0.5, 2.0)
+>>> x = numpy.array([1.0, 2.0, 3.0])
+>>> rate, scale = qvdsp.qvxexp(x, 2 * x * numpy.exp(-0.5 * x))
+>>> round(rate, 4), round(scale, 4)
+(-0.5, 2.0)
 )qvdoc";
 
 inline constexpr const char qverf[] = R"qvdoc(qverf(x)
@@ -2280,6 +2525,10 @@ qvdsp.Error
     1: ratio is below 1 (or not a number), or N is below ratio
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
+
+See Also
+--------
+qvlint, qvzint
 
 Examples
 --------

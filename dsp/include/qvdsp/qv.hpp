@@ -61,11 +61,13 @@ void qvrfft(float* x, int N) noexcept;
 //   N  in      power of two, >= 2
 void qvifft(float* x, int N) noexcept;
 
-// qvdfft, qvdrft, qvdift: 64-bit twins of qvfft, qvrfft, qvifft (same arguments).
+// qvdfft: 64-bit twin of qvfft (same arguments).
 void qvdfft(std::complex<double>* x, int N, int isign) noexcept;
 
+// qvdrft: 64-bit twin of qvrfft (same arguments).
 void qvdrft(double* x, int N) noexcept;
 
+// qvdift: 64-bit twin of qvifft (same arguments).
 void qvdift(double* x, int N) noexcept;
 
 // Direct DFTs, any length, O(N) per output value. Outputs must not overlap inputs.
@@ -156,10 +158,14 @@ void qvpowi(const int* ix, float* y, float* w, int Lx, int M, int iwindo, float 
             int& nseg, int& ierror) noexcept;
 
 // qvcros: averaged cross-power spectrum, S(k) = sum conj(X_s(k))*Y_s(k) / (nseg*tsv).
-//   x, y  in    x(0..Lx), y(0..Lx), the records (may be the same array)
-//   S     out   S(0..M), complex
-//   w     work  w(0..2M-1), complex
-//   Lx, M, iwindo, ovrlap, nseg  as qvpowr
+//   x, y    in    x(0..Lx), y(0..Lx), the records (may be the same array)
+//   S       out   S(0..M), complex
+//   w       work  w(0..2M-1), complex
+//   Lx      in    as qvpowr
+//   M       in    as qvpowr
+//   iwindo  in    as qvpowr
+//   ovrlap  in    as qvpowr
+//   nseg    out   as qvpowr
 //   ierror  out   staged: 1 bad iwindo;  2 Lx+1 < 2M;  3 M not a power of two or M < 4
 //                 (on failure only ierror is written);  0 success
 void qvcros(const float* x, const float* y, std::complex<float>* S, std::complex<float>* w,
@@ -168,11 +174,14 @@ void qvcros(const float* x, const float* y, std::complex<float>* S, std::complex
 // 64-bit twins: the same arguments, checks and codes; arrays and sums in double, the
 // weights from qvwndo widened to double; qvdpow uses qvdmas and qvdrft, qvdcro qvdfft.
 
+// qvdmas: qvmask in double precision.
 void qvdmas(double* x, int Lx, int iwindo, double& tsv, int& ierror) noexcept;
 
+// qvdpow: qvpowr in double precision.
 void qvdpow(const double* x, double* y, double* w, int Lx, int M, int iwindo, float ovrlap,
             int& nseg, int& ierror) noexcept;
 
+// qvdcro: qvcros in double precision.
 void qvdcro(const double* x, const double* y, std::complex<double>* S, std::complex<double>* w,
             int Lx, int M, int iwindo, float ovrlap, int& nseg, int& ierror) noexcept;
 // Results of the spectrum estimators (qvpowr, qvpowi, qvcros, qvdpow, qvdcro): the bits of
@@ -193,7 +202,8 @@ float qvperm(int n, int k) noexcept;
 // at z = exp(j*2*pi*f).
 //   b       in  b(0..nb); b(0) is always read
 //   a       in  a(1..na) (pointer to a(1)); not read when na < 1
-//   nb, na  in  highest numerator index, number of denominator coefficients (negative acts as 0)
+//   nb, na  in  highest numerator index, number of denominator coefficients (negative acts as
+//               0)
 //   f       in  normalised frequency, cycles per sample
 // Returns B/A, or the real value 1e10 when |A| < 1e-10. No error code.
 std::complex<float> qvgain(const float* b, const float* a, int nb, int na, float f) noexcept;
@@ -238,26 +248,26 @@ void qviird(int ifilt, int iband, int Ns, int Ls, float f1, float f2, float f3, 
 
 // qvxfrm: one analog section to one digital section: band transformation with edges
 // prewarped by tan(pi*f), then the bilinear transform (qvbiln).
-//   c, d    in, overwritten  c(0..Ls), d(0..Ls)
-//   Ls      in               highest index of c, d, bk, ak
-//   iband   in               1 lowpass, 2 highpass, 3 bandpass, 4 bandstop
-//   fa, fb  in               passband edges, cycles per sample; fb used for iband 3 and 4
-//   bk, ak  out              bk(0..Ls), ak(1..Ls) (pointer to ak(1))
-//   w       work (0..Ls, 0..Ls), column stride Ls+1
-//   ierror  out  all-tests on the arguments: 4 iband not 1..4; 5 fa not in (0, 0.5], or
-//                (iband >= 3) fa >= fb or fb > 0.5. Then 1 all coefficients zero;
-//                3 Ls below the digital order; else as qvbiln.
+//   c, d    in/out  c(0..Ls), d(0..Ls); overwritten (used as work)
+//   Ls      in      highest index of c, d, bk, ak
+//   iband   in      1 lowpass, 2 highpass, 3 bandpass, 4 bandstop
+//   fa, fb  in      passband edges, cycles per sample; fb used for iband 3 and 4
+//   bk, ak  out     bk(0..Ls), ak(1..Ls) (pointer to ak(1))
+//   w       work    (0..Ls, 0..Ls), column stride Ls+1
+//   ierror  out     all-tests on the arguments: 4 iband not 1..4; 5 fa not in (0, 0.5], or
+//                   (iband >= 3) fa >= fb or fb > 0.5. Then 1 all coefficients zero;
+//                   3 Ls below the digital order; else as qvbiln.
 void qvxfrm(float* c, float* d, int Ls, int iband, float fa, float fb, float* bk, float* ak,
             float* w, int& ierror) noexcept;
 
 // qvbiln: bilinear transform s = (1 - z^-1)/(1 + z^-1) of c(0..Ls)/d(0..Ls) (order M = the
 // highest index with a nonzero coefficient), normalised so that the denominator starts with 1.
-//   c, d    in   analog section
-//   bk, ak  out  bk(0..Ls), ak(1..Ls); rows above M set to zero
-//   w       work (0..Ls, 0..Ls), column stride Ls+1
-//   ierror  out  1 all coefficients zero (outputs untouched); 2 the constant term of the
-//                transformed denominator is zero, or a transformed sum overflowed
-//                (bk(0..M), ak(1..M) hold the unnormalised sums); 0 success
+//   c, d    in    analog section
+//   bk, ak  out   bk(0..Ls), ak(1..Ls); rows above M set to zero
+//   w       work  (0..Ls, 0..Ls), column stride Ls+1
+//   ierror  out   1 all coefficients zero (outputs untouched); 2 the constant term of the
+//                 transformed denominator is zero, or a transformed sum overflowed
+//                 (bk(0..M), ak(1..M) hold the unnormalised sums); 0 success
 void qvbiln(const float* c, const float* d, int Ls, float* bk, float* ak, float* w,
             int& ierror) noexcept;
 
@@ -268,8 +278,15 @@ void qvbiln(const float* c, const float* d, int Ls, float* bk, float* ak, float*
 // error neither is touched. Checks are all-tests (the last failing one decides):
 //   1 L below the section order (2, or 1 for the real pole); 2 k < 1 or k > (n+1)/2
 //   (every n <= 0); then the routine's own checks.
-//   n, k, L  in;  c, d  out  c(0..L), d(0..L);  ierror  out
 
+// qvbutt: Butterworth prototype section k of order n, gain 1 at s = 0, -3.01 dB at 1 rad/s.
+//   n       in   order of the prototype
+//   k       in   section, 1..(n+1)/2
+//   L       in   highest index of c and d
+//   c       out  c(0..L), numerator in ascending powers of s
+//   d       out  d(0..L), denominator in ascending powers of s
+//   ierror  out  all-tests: 1 L below the section order; 2 k < 1 or k > (n+1)/2; then the
+//                routine's own checks; 0 success
 void qvbutt(int n, int k, int L, float* c, float* d, int& ierror) noexcept;
 
 // qvchb1: Chebyshev type I, passband ripple between 1/sqrt(1 + eps^2) and 1 up to 1 rad/s.
@@ -309,7 +326,8 @@ void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept;
 //   b       out  b(0..L); cleared before the checks, so all zero on failure (when L >= 0)
 //   ierror  out  all-tests, last failing check decides: 1 L <= 0 or L = INT_MAX (no int
 //                window length L+1);  2 iwindo not 1..6;
-//                3 iband not 1..4;  4 bad f1, or for iband >= 3 f1 >= f2 or f2 >= 0.5;  0 success
+//                3 iband not 1..4;  4 bad f1, or for iband >= 3 f1 >= f2 or f2 >= 0.5;  0
+//                success
 // For even L the centre tap is the unwindowed limit of the ideal response.
 void qvfird(int L, int iband, float f1, float f2, int iwindo, float* b, int& ierror) noexcept;
 
@@ -567,12 +585,12 @@ void qvilmt(const int* x, int N, int& xmin, int& i1, int& xmax, int& i2) noexcep
 //   the rise before it (isign = +1) or the fall after it (isign = -1). The foot s is the
 //   end of the monotone run into the peak (or the record's end); the 10 % and 90 %
 //   levels lie between x(s) and x(p) and are located by linear interpolation.
-//   isign  in   +1 rise, -1 fall
-//   x      in   x(0..N-1)
-//   t0     out  s;  t10, t90  out  fractional positions of the 10 % and 90 % levels;
-//   t100   out  p. All four in samples from x(0); unchanged unless ierror = 0.
-//   ierror out  1 N <= 0;  2 isign not +1 or -1;  3 no edge (foot level equals the peak:
-//               constant record, peak at the start for +1 or at the end for -1);  0 success
+//   isign   in   +1 rise, -1 fall
+//   x       in   x(0..N-1)
+//   t0      out  s;  t10, t90  out  fractional positions of the 10 % and 90 % levels;
+//   t100    out  p. All four in samples from x(0); unchanged unless ierror = 0.
+//   ierror  out  1 N <= 0;  2 isign not +1 or -1;  3 no edge (foot level equals the peak:
+//                constant record, peak at the start for +1 or at the end for -1);  0 success
 //   Checks 1 and 2 are all-tests (2 wins over 1).
 void qvrftm(int isign, const float* x, int N, float& t0, float& t10, float& t90,
             float& t100, int& ierror) noexcept;
@@ -613,13 +631,13 @@ void qvorth(const float* x, int N, int L, float* c, float* A, int& ierror) noexc
 void qvstir(int L, float* A) noexcept;
 
 // qvpoly: least-squares polynomial x(k) ~ b(0) + b(1) t + ... + b(L) t^L, t = k*T.
-//   T  in   sample spacing (> 0);  x  in  x(0..N-1)
-//   b  out  b(0..L), power-series coefficients;  c  out  c(0..L), Gram-basis coefficients
-//   A  work (L+1)x(L+1); holds the Stirling table on success
-//   ierror  out  1, 2, 4 from qvorth;  3 T <= 0 (overrides 1, 2 and 4: qvorth has run, so
-//           when its own checks passed c and A are written; b is untouched);  4 also a
-//           power-series coefficient that is not finite (T^i or the Stirling numbers out
-//           of the float range: b written);  0 success
+//   T       in    sample spacing (> 0);  x  in  x(0..N-1)
+//   b       out   b(0..L), power-series coefficients;  c  out  c(0..L), Gram-basis coefficients
+//   A       work  (L+1)x(L+1); holds the Stirling table on success
+//   ierror  out   1, 2, 4 from qvorth;  3 T <= 0 (overrides 1, 2 and 4: qvorth has run, so
+//                 when its own checks passed c and A are written; b is untouched);  4 also a
+//                 power-series coefficient that is not finite (T^i or the Stirling numbers out
+//                 of the float range: b written);  0 success
 void qvpoly(float T, const float* x, int N, int L, float* b, float* c, float* A,
             int& ierror) noexcept;
 
@@ -672,9 +690,9 @@ float qvwlsh(int m, int i, int j) noexcept;
 
 // qvdecm: resamples x(0..N) in place at ratio (>= 1) input samples per output sample by
 //   linear interpolation; output k lies at input position k*ratio (a running sum).
-//   x   in/out  x(0..N); on return x(0..Ni) the output, x(Ni+1..N) = 0; x(0) unchanged
-//   Ni  out     trunc(N/ratio)
-//   ierror out     1 ratio < 1 (or NaN) or N < ratio: x and Ni unchanged;  0 success
+//   x       in/out  x(0..N); on return x(0..Ni) the output, x(Ni+1..N) = 0; x(0) unchanged
+//   Ni      out     trunc(N/ratio)
+//   ierror  out     1 ratio < 1 (or NaN) or N < ratio: x and Ni unchanged;  0 success
 void qvdecm(float* x, int N, float ratio, int& Ni, int& ierror) noexcept;
 // ==== end Statistics, curve fits, special functions ================================
 
