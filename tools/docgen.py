@@ -513,6 +513,29 @@ def render_stub(groups):
     return "\n".join(out)
 
 
+# ---- C++ examples: one program that runs them all, and what it must print -----------------
+
+def render_cpp_examples(groups):
+    src = [f"// The C++ examples of the reference pages ({GENERATED}).",
+           "#include <cmath>", "#include <complex>", "#include <cstdio>", "#include <vector>", "",
+           "#include <qvdsp/qv.hpp>", "", "namespace {", ""]
+    expected, calls = [], []
+    for g in groups:
+        for e in g["routines"]:
+            ex = e.get("cpp", {}).get("example")
+            if not ex:
+                continue
+            src.append(f"void example_{e['name']}() {{")
+            src += ["    " + ln if ln else "" for ln in ex.rstrip("\n").split("\n")]
+            src += ["}", ""]
+            calls.append(f"    std::printf(\"== {e['name']}\\n\");")
+            calls.append(f"    example_{e['name']}();")
+            expected.append(f"== {e['name']}")
+            expected += text_lines(e["cpp"].get("output", ""))
+    src += ["}  // namespace", "", "int main() {", *calls, "    return 0;", "}", ""]
+    return "\n".join(src), "\n".join(expected) + "\n"
+
+
 # ---- checks ------------------------------------------------------------------------------
 
 def check_entries(groups, hdr):
@@ -585,6 +608,7 @@ def main():
     ap.add_argument("--write", action="store_true", help="regenerate the committed files")
     ap.add_argument("--check", action="store_true", help="fail when they are out of date or an entry is wrong")
     ap.add_argument("--rst", metavar="DIR", help="write the reference pages into DIR")
+    ap.add_argument("--cpp-examples", metavar="DIR", help="write examples.cpp and examples.expected into DIR")
     args = ap.parse_args()
     groups = load_entries()
     problems = check_entries(groups, parse_header(HEADER.read_text()))
@@ -605,6 +629,13 @@ def main():
             print("docgen: out of date (run tools/docgen.py --write): " +
                   ", ".join(str(p.relative_to(ROOT)) for p in stale), file=sys.stderr)
             status = 1
+    if args.cpp_examples:
+        src, expected = render_cpp_examples(groups)
+        out = Path(args.cpp_examples)
+        out.mkdir(parents=True, exist_ok=True)
+        for name, text in (("examples.cpp", src), ("examples.expected", expected)):
+            if not (out / name).exists() or (out / name).read_text() != text:
+                (out / name).write_text(text)
     if args.rst:
         import docgen_rst
         docgen_rst.write_pages(groups, Path(args.rst), parse_header(HEADER.read_text()))
