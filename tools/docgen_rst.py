@@ -58,7 +58,7 @@ def list_table(header, rows, widths=None):
 def decl_text(d):
     """The declaration, one parameter per line when it is long (the page shows it beside
     the Python call)."""
-    params = [f"{t}{'' if t.endswith(('*', '&')) else ' '}{n}" for t, n in d["params"]]
+    params = [f"{t} {n}" for t, n in d["params"]]
     one = f"{d['ret']} {d['name']}({', '.join(params)}) noexcept;"
     if len(one) <= 60:
         return one
@@ -76,7 +76,7 @@ def arg_text(e, a, entries):
     if "with" in a:
         w = next((b for b in e["args"] if b["name"] == a["with"] or b.get("shown") == a["with"]), None)
         if w is not None:
-            return "see " + a["with"]
+            return arg_text(e, w, entries)
     like = entries.get(e.get("like", ""))
     if like:
         b = next((b for b in like["args"] if b["name"] == a["name"]), None)
@@ -98,7 +98,8 @@ def routine_page(e, d, entries, figures):
     # C++ arguments
     rows = []
     for a in e["args"]:
-        rows.append([f"``{a['name']}``", f"``{a['type']}``", a.get("dir", ""), cell(arg_text(e, a, entries))])
+        text = "the error code: see Errors below" if a["name"] == "ierror" and e["errors"] else arg_text(e, a, entries)
+        rows.append([f"``{a['name']}``", f"``{a['type']}``", a.get("dir", ""), cell(text)])
     if rows:
         out += ["Arguments", "---------", ""]
         out += list_table(["name", "type", "direction", "extent and meaning"], rows, [10, 18, 10, 62])
