@@ -85,7 +85,21 @@ def arg_text(e, a, entries):
     return ""
 
 
-def routine_page(e, d, entries, figures):
+def shared_notes(group, e):
+    """The group's texts that speak of this routine by name (its contract is often stated
+    once for several routines), other than the routine's own."""
+    own = {e.get(k, "") for k in ("lead", "notes", "tail")}
+    texts = [group["info"].get("intro", ""), group["info"].get("outro", "")]
+    texts += [o.get(k, "") for o in group["routines"] for k in ("lead", "tail")]
+    seen, out = set(), []
+    for t in texts:
+        if t and t not in own and t not in seen and re.search(rf"\b{e['name']}\b", t):
+            seen.add(t)
+            out.append(t)
+    return out
+
+
+def routine_page(e, d, entries, figures, group):
     name = e["name"]
     out = [f".. _{name}:", "", name, "=" * len(name), ""]
     summary = e.get("summary") or (entries[e["like"]]["summary"] if e.get("like") in entries else "")
@@ -129,6 +143,7 @@ def routine_page(e, d, entries, figures):
             out += ["From Python, :class:`qvdsp.Error` carries the outputs: " +
                     esc(" ".join(docgen.text_lines(py["raises"]))), ""]
     notes = [t for t in (e.get("lead", ""), e.get("notes", ""), e.get("tail", ""), e.get("contract", "")) if t]
+    notes += shared_notes(group, e)
     if notes:
         out += ["Contract and notes", "------------------", ""]
         for t in notes:
@@ -148,7 +163,7 @@ def routine_page(e, d, entries, figures):
         if e["cpp"].get("output"):
             out += ["prints::", ""] + ["   " + ln for ln in e["cpp"]["output"].rstrip("\n").split("\n")] + [""]
     elif e.get("like") in entries and entries[e["like"]].get("cpp", {}).get("example"):
-        out += [f"C++: as :ref:`{e['like']}`, with the 64-bit types.", ""]
+        out += [f"C++: see the example of :ref:`{e['like']}`.", ""]
     if e.get("see_also"):
         out += ["See also", "--------", "", ", ".join(f":ref:`{s}`" for s in e["see_also"]), ""]
     return "\n".join(out) + "\n"
@@ -204,7 +219,7 @@ def write_pages(groups, out, hdr):
         (ref / f"{g['key']}.rst").write_text(group_page(g, g["info"], names))
         index.append(f"   {g['key']}")
         for e in g["routines"]:
-            (ref / f"{e['name']}.rst").write_text(routine_page(e, decls[e["name"]], entries, figures))
+            (ref / f"{e['name']}.rst").write_text(routine_page(e, decls[e["name"]], entries, figures, g))
     (ref / "index.rst").write_text("\n".join(index) + "\n")
     (ref / "numpy_table.inc").write_text(numpy_table(groups))
     return out

@@ -1,9 +1,9 @@
 # The reference made from docs/reference: the committed files agree with the entries and the
 # entries with qv.hpp (docs.sync); the C++ examples of the pages and guides compile and
 # print what the pages say (docs.cpp_examples, docs.guides_cpp); the Python docstrings'
-# examples run and the stubs pass mypy (docs.python); the site builds with every warning an
-# error, its examples run, and it works in headless Chromium (docs.site). A test skips,
-# saying why, when a tool it needs is missing.
+# examples run, their calls are the bindings' and the stubs pass mypy (docs.python); the site
+# builds with every warning an error, its examples run, and it works in headless Chromium
+# (docs.site). A test skips, saying why, when a tool it needs is missing.
 set(qv_docs_python /usr/bin/python3)
 if(NOT EXISTS ${qv_docs_python})
   set(qv_docs_python python3)

@@ -1,6 +1,7 @@
 """The Python module's docstrings and stubs, both made from docs/reference: every example
 in a docstring runs and prints what it shows; the stubs name every function of the module
-with the docstring's parameters and pass mypy, which also refuses a call of a wrong type."""
+with the docstring's parameters and pass mypy, which also refuses a call of a wrong type;
+the call each docstring shows takes the parameters the binding takes."""
 import doctest
 import inspect
 import shutil
@@ -88,3 +89,36 @@ def test_stubs_pass_mypy_and_refuse_a_wrong_call(tmp_path):
     stub = subprocess.run(["mypy", "--strict", "--no-incremental", "--cache-dir", str(tmp_path / "cache"),
                            str(tmp_path / "stubs" / "qvdsp.pyi")], capture_output=True, text=True, env=env)
     assert stub.returncode == 0, stub.stdout
+
+
+def runtime_parameters(f):
+    """The parameters the binding really takes, from pybind11's own account of them (the
+    message of a call without arguments): names in order, '*' before keyword-only ones."""
+    import re
+    try:
+        f()
+    except TypeError as e:
+        m = re.search(r"1\. \((.*)\) ->", str(e))
+        if m:
+            depth, cur, parts = 0, "", []
+            for ch in m.group(1):
+                depth += ch in "[(" and 1 or (ch in "])" and -1 or 0)
+                if ch == "," and depth == 0:
+                    parts.append(cur.strip())
+                    cur = ""
+                else:
+                    cur += ch
+            parts.append(cur.strip())
+            return [p.split(":")[0].strip() for p in parts if p]
+    return None
+
+
+@pytest.mark.parametrize("name", NAMES)
+def test_documented_signature_is_the_bindings(name):
+    f = getattr(qvdsp, name)
+    got = runtime_parameters(f)
+    if got is None:
+        pytest.skip(f"{name} can be called without arguments")
+    sig = f.__doc__.split("\n", 1)[0]
+    documented = [p.strip().split("=")[0] for p in sig[sig.index("(") + 1:-1].split(",") if p.strip()]
+    assert got == documented, f"{name}: the binding takes {got}, its entry (docs/reference) says {documented}"
