@@ -44,8 +44,10 @@ else()
   message(STATUS "${qv_docs_python} lacks tomllib (Python 3.11+): the reference's C++ examples are not built")
 endif()
 
-# The Python module is configured after the tests; its folder is known beforehand.
-if(QVDSP_BUILD_PYTHON)
+# The Python module is configured after the tests; its folder is known beforehand. Under the
+# sanitizers the module needs their runtime preloaded into the interpreter: what these tests
+# check does not change with the build, so the Release build runs them.
+if(QVDSP_BUILD_PYTHON AND NOT QVDSP_SANITIZE)
   add_test(NAME docs.python
     COMMAND ${qv_docs_run} -m pytest -q -p no:cacheprovider ${CMAKE_CURRENT_LIST_DIR}/test_python_docs.py)
   set_tests_properties(docs.python PROPERTIES LABELS "quick;docs" TIMEOUT 300 SKIP_RETURN_CODE 77
