@@ -28,6 +28,9 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built[0], target)
 
 
+# setuptools wants its egg_base folder to exist already (a fresh clone has none).
+(ROOT / "build-pip").mkdir(exist_ok=True)
+
 setup(
     ext_modules=[Extension("qvdsp", sources=[])],
     # The type stubs (made by tools/docgen.py), installed as the module's stub package.

@@ -99,6 +99,24 @@ def shared_notes(group, e):
     return out
 
 
+def header_conditions(text, e):
+    """The ierror text of the header cut into one part per code ("2 Lx+1 < 2M (y, nseg
+    untouched); 3 ..."), when every listed code has exactly one part; else None."""
+    text = " ".join(text.split())
+    text = re.sub(r"^(staged|all-tests[^:]*):\s*", "", text)
+    parts = {}
+    for seg in re.split(r";\s+", text):
+        m = re.match(r"^(\d+)\s+(.*)$", seg.strip())
+        if m:
+            if m.group(1) in parts:
+                return None
+            parts[m.group(1)] = m.group(2).rstrip(". ")
+    labels = [c for c, _ in docgen.error_rows(e)]
+    if not labels or any(c not in parts for c in labels):
+        return None
+    return parts
+
+
 def routine_page(e, d, entries, figures, group):
     name = e["name"]
     out = [f".. _{name}:", "", name, "=" * len(name), ""]
@@ -133,12 +151,18 @@ def routine_page(e, d, entries, figures, group):
                               "decides the code."}.get(e.get("checks", ""), "")
         if order:
             out += [order, ""]
-        rows = [[f"{c}", esc(t)] for c, t in docgen.error_rows(e)]
-        out += list_table(["code", "text (qv_error_text, the Python message)"], rows, [12, 88])
         ie = next((a for a in e["args"] if a["name"] == "ierror"), None)
-        if ie and ie.get("text"):
-            out += ["In the header's words, with what is written on failure:", ""]
-            out += ["   " + ln for ln in para(ie["text"])] + [""]
+        when = header_conditions(ie.get("text", "") if ie else "", e)
+        if when:
+            rows = [[f"{c}", esc(t), esc(when[c])] for c, t in docgen.error_rows(e)]
+            out += list_table(["code", "text (qv_error_text, the Python message)",
+                               "when, and what is written (the header's words)"], rows, [8, 46, 46])
+        else:
+            rows = [[f"{c}", esc(t)] for c, t in docgen.error_rows(e)]
+            out += list_table(["code", "text (qv_error_text, the Python message)"], rows, [12, 88])
+            if ie and ie.get("text"):
+                out += ["In the header's words, with what is written on failure:", ""]
+                out += ["   " + ln for ln in para(ie["text"])] + [""]
         if py.get("raises"):
             out += ["From Python, :class:`qvdsp.Error` carries the outputs: " +
                     esc(" ".join(docgen.text_lines(py["raises"]))), ""]
