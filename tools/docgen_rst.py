@@ -211,7 +211,10 @@ def numpy_table(groups):
     for g in groups:
         for e in g["routines"]:
             eq = e.get("numpy", "").strip()
-            rows.append([f":ref:`{e['name']}`", [f"``{esc_lit(ln)}``" for ln in eq.split("\n")] if eq else "\\-"])
+            cell_lines = []
+            for ln in eq.split("\n"):
+                cell_lines += ([""] if cell_lines else []) + [f"``{esc_lit(' '.join(ln.split()))}``"]
+            rows.append([f":ref:`{e['name']}`", cell_lines if eq else "\\-"])
     return "\n".join(list_table(["routine", "numpy/scipy"], rows, [15, 85])) + "\n"
 
 
