@@ -321,24 +321,36 @@ def indent(lines, n=4):
     return [(" " * n + ln) if ln else "" for ln in lines]
 
 
+def split_tuple_type(t):
+    """The element types of "tuple[A, B[C, D]]", or None for another type."""
+    m = re.match(r"^tuple\[(.*)\]$", t.strip())
+    return [x.strip() for x in split_params_py(m.group(1))] if m else None
+
+
+def doc_type(t):
+    """A stub type as the docstring writes it: NDArray[numpy.float32] is an ndarray of float32."""
+    return re.sub(r"NDArray\[numpy\.(\w+)\]", r"numpy.ndarray of \1", t)
+
+
 def py_returns(py):
-    """Returns entries: the structured list when given, else the free text as one entry."""
-    out = []
-    for r in py.get("results", []):
-        out.append(f"{r['name']} : {r['type']}")
-        out += indent(text_lines(r["text"]))
-    if out:
-        return out
+    """Returns entries: one per result ("(y, nseg): ..." names them, the stub gives their
+    types), the text under the last; else the text as one entry."""
     t = text_lines(py.get("returns", ""))
     if not t:
         return []
+    stub = py.get("stub_returns", "")
     m = re.match(r"^\(([^)]*)\):\s*(.*)$", t[0])
     if m:
-        return [f"{m.group(1)} : tuple"] + indent([m.group(2)] + t[1:])
+        names = [n.strip() for n in m.group(1).split(",")]
+        types = split_tuple_type(stub) or []
+        out = []
+        for i, n in enumerate(names):
+            out.append(f"{n} : {doc_type(types[i])}" if len(types) == len(names) else n)
+        return out + indent([m.group(2)] + t[1:])
     m = re.match(r"^(\w+):\s*(.*)$", t[0])
     if m:
-        return [f"{m.group(1)} : {stub_type_name(py, m.group(1))}"] + indent([m.group(2)] + t[1:])
-    return ["result"] + indent(t)
+        return [f"{m.group(1)} : {doc_type(stub) if stub else 'numpy.ndarray'}"] + indent([m.group(2)] + t[1:])
+    return [doc_type(stub) if stub else "result"] + indent(t)
 
 
 def stub_type_name(py, name):
@@ -368,14 +380,14 @@ def render_docstring(e, entries):
         out += ["", "Returns", "-------"] + ret
     raises = []
     if e["errors"]:
-        checks = e.get("checks", "")
+        checks = e.get("checks", "") if len(e["errors"]) > 1 else ""
         order = {"staged": "checked in this order, the first failure raises",
                  "all-tests": "every check runs, the last failing one decides"}.get(checks, "")
         raises.append("qvdsp.Error")
         raises += indent([f"A nonzero error code{' (' + order + ')' if order else ''}; .code is:"])
         for code, text in error_rows(e):
             raises += indent([f"{code}: {text}"])
-        raises += indent(text_lines(py.get("raises", "")))
+        raises += indent(textwrap.wrap(" ".join(text_lines(py.get("raises", ""))), 84))
     raises.append("TypeError, ValueError")
     raises += indent(["An argument of the wrong dtype, dimensions or length (before the routine runs)."])
     raises += indent(text_lines(py.get("value_errors", "")))

@@ -27,7 +27,7 @@ inplace : bool
 
 Returns
 -------
-result
+numpy.ndarray of complex64
     the transform: a new array, or out, or x when inplace.
 
 Raises
@@ -62,7 +62,7 @@ inplace : bool
 
 Returns
 -------
-result
+numpy.ndarray of float32
     the packed half spectrum, N+2 reals (a new array, out, or x).
 
 Raises
@@ -96,7 +96,7 @@ inplace : bool
 
 Returns
 -------
-result
+numpy.ndarray of float32
     N*x(n), n = 0..N-1: the first N elements of the array worked on (its last two
     hold the working values X(0)+X(N/2), X(0)-X(N/2)).
 
@@ -134,7 +134,7 @@ inplace : bool
 
 Returns
 -------
-result
+numpy.ndarray of complex128
     the transform: a new array, or out, or x when inplace.
 
 Raises
@@ -169,7 +169,7 @@ inplace : bool
 
 Returns
 -------
-result
+numpy.ndarray of float64
     the packed half spectrum, N+2 reals (a new array, out, or x).
 
 Raises
@@ -203,7 +203,7 @@ inplace : bool
 
 Returns
 -------
-result
+numpy.ndarray of float64
     N*x(n), n = 0..N-1: the first N elements of the array worked on (its last two
     hold the working values X(0)+X(N/2), X(0)-X(N/2)).
 
@@ -235,7 +235,7 @@ f : float
 
 Returns
 -------
-result
+complex
     complex, the component.
 
 Raises
@@ -265,7 +265,7 @@ x : array_like
 
 Returns
 -------
-X : numpy.ndarray
+X : numpy.ndarray of complex64
     complex64 array of N//2 + 1 bins (empty x: one zero bin).
 
 Raises
@@ -298,7 +298,7 @@ N : int | None
 
 Returns
 -------
-x : numpy.ndarray
+x : numpy.ndarray of float32
     float32 array of N samples.
 
 Raises
@@ -329,7 +329,7 @@ isign : int
 
 Returns
 -------
-X : numpy.ndarray
+X : numpy.ndarray of complex64
     complex64 array of N values.
 
 Raises
@@ -363,7 +363,8 @@ f1, f2 : float
 
 Returns
 -------
-X, K : tuple
+X : numpy.ndarray of complex64
+K : int
     X complex64 array of the K+1 values, and K.
 
 Raises
@@ -403,7 +404,7 @@ k : int
 
 Returns
 -------
-result
+float
     float, the weight.
 
 Raises
@@ -437,13 +438,14 @@ inplace : bool
 
 Returns
 -------
-x, tsv : tuple
+x : numpy.ndarray of float32
+tsv : float
     the windowed record, and the sum of the squared weights.
 
 Raises
 ------
 qvdsp.Error
-    A nonzero error code (checked in this order, the first failure raises); .code is:
+    A nonzero error code; .code is:
     1: iwindo is not a window code 1..6
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
@@ -478,7 +480,8 @@ ovrlap : float
 
 Returns
 -------
-y, nseg : tuple
+y : numpy.ndarray of float32
+nseg : int
     float32 array of M+1 values, and the number of segments averaged.
 
 Raises
@@ -488,7 +491,8 @@ qvdsp.Error
     2: the record is shorter than one segment (Lx+1 < 2M)
     3: M is not a power of two, or is below 4
     1: iwindo is not a window code 1..6
-    On code 1 the exception carries y (all zero), nseg, and w holding the first segment unwindowed.
+    On code 1 the exception carries y (all zero), nseg, and w holding the first segment
+    unwindowed.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -519,7 +523,8 @@ M, iwindo, ovrlap : int, int, float
 
 Returns
 -------
-y, nseg : tuple
+y : numpy.ndarray of float32
+nseg : int
     float32 array of M+1 values, and the number of segments.
 
 Raises
@@ -561,7 +566,8 @@ ovrlap : float
 
 Returns
 -------
-S, nseg : tuple
+S : numpy.ndarray of complex64
+nseg : int
     complex64 array of M+1 values, and the number of segments.
 
 Raises
@@ -606,13 +612,14 @@ inplace : bool
 
 Returns
 -------
-x, tsv : tuple
+x : numpy.ndarray of float64
+tsv : float
     the windowed record, and the sum of the squared weights.
 
 Raises
 ------
 qvdsp.Error
-    A nonzero error code (checked in this order, the first failure raises); .code is:
+    A nonzero error code; .code is:
     1: iwindo is not a window code 1..6
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
@@ -640,7 +647,8 @@ M, iwindo, ovrlap : int, int, float
 
 Returns
 -------
-y, nseg : tuple
+y : numpy.ndarray of float64
+nseg : int
     float64 array of M+1 values, and the number of segments.
 
 Raises
@@ -676,7 +684,8 @@ M, iwindo, ovrlap : int, int, float
 
 Returns
 -------
-S, nseg : tuple
+S : numpy.ndarray of complex128
+nseg : int
     complex128 array of M+1 values, and the number of segments.
 
 Raises
@@ -714,7 +723,7 @@ n, k : int
 
 Returns
 -------
-result
+float
     float.
 
 Raises
@@ -745,7 +754,7 @@ f : float
 
 Returns
 -------
-result
+complex
     complex B/A (the real value 1e10 where |A| < 1e-10); a complex64 array for an
     array f.
 
@@ -782,7 +791,7 @@ inplace : bool
 
 Returns
 -------
-result
+numpy.ndarray of float32
     the unwrapped phase (a new array, or p).
 
 Raises
@@ -827,7 +836,8 @@ dB : float
 
 Returns
 -------
-b, a : tuple
+b : numpy.ndarray of float32
+a : numpy.ndarray of float32
     float32 arrays of shape (Ls+1, Ns) and (Ls, Ns), column k the section
     k+1; a[i-1, k] is the C++ a(i, k+1) (Fortran-ordered, as the C++ routines store them).
 
@@ -874,7 +884,8 @@ fa, fb : float
 
 Returns
 -------
-bk, ak : tuple
+bk : numpy.ndarray of float32
+ak : numpy.ndarray of float32
     float32 arrays bk(0..Ls) and ak(1..Ls).
 
 Raises
@@ -911,7 +922,8 @@ c, d : array_like
 
 Returns
 -------
-bk, ak : tuple
+bk : numpy.ndarray of float32
+ak : numpy.ndarray of float32
     float32 arrays bk(0..Ls) and ak(1..Ls); rows above the order are 0.
 
 Raises
@@ -949,7 +961,8 @@ L : int
 
 Returns
 -------
-c, d : tuple
+c : numpy.ndarray of float32
+d : numpy.ndarray of float32
     float32 arrays of L+1 coefficients in ascending powers of s; the
     prototype's passband edge is at 1 rad/s. Section 1 has the highest Q.
 
@@ -990,7 +1003,8 @@ L : int
 
 Returns
 -------
-c, d : tuple
+c : numpy.ndarray of float32
+d : numpy.ndarray of float32
     float32 arrays of L+1 coefficients in ascending powers of s; the
     prototype's passband edge is at 1 rad/s. Section 1 has the highest Q.
 
@@ -1033,7 +1047,8 @@ L : int
 
 Returns
 -------
-c, d : tuple
+c : numpy.ndarray of float32
+d : numpy.ndarray of float32
     float32 arrays of L+1 coefficients in ascending powers of s; the
     prototype's passband edge is at 1 rad/s. Section 1 has the highest Q.
 
@@ -1073,7 +1088,8 @@ L : int
 
 Returns
 -------
-c, d : tuple
+c : numpy.ndarray of float32
+d : numpy.ndarray of float32
     float32 arrays of L+1 coefficients in ascending powers of s.
 
 Raises
@@ -1113,7 +1129,7 @@ iwindo : int
 
 Returns
 -------
-b : numpy.ndarray
+b : numpy.ndarray of float32
     float32 array of L+1 taps (for even L the centre tap is unwindowed).
 
 Raises
@@ -1152,7 +1168,7 @@ iwindo : int
 
 Returns
 -------
-b : numpy.ndarray
+b : numpy.ndarray of float32
     float32 array of L+1 taps (for even L the centre tap is 2*fcn, unwindowed).
 
 Raises
@@ -1185,7 +1201,7 @@ L : int
 
 Returns
 -------
-b : numpy.ndarray
+b : numpy.ndarray of float32
     float32 array of L+1 taps, antisymmetric about b[L//2] = 0; for odd L b[L] = 0.
 
 Raises
@@ -1223,7 +1239,9 @@ inplace : bool
 
 Returns
 -------
-y, px, py : tuple
+y : numpy.ndarray of float32
+px : numpy.ndarray of float32
+py : numpy.ndarray of float32
     the output, and the new state to pass to the next call.
     Filter state: pass the state returned by one call to the next to continue a stream;
     a record filtered in pieces gives the output of one call on the whole record.
@@ -1231,9 +1249,10 @@ y, px, py : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code (checked in this order, the first failure raises); .code is:
+    A nonzero error code; .code is:
     1: an output sample exceeded 1e10 in magnitude or was not a number
-    The exception carries x (outputs to sample k, inputs after), px and py (not shifted for sample k).
+    The exception carries x (outputs to sample k, inputs after), px and py (not shifted
+    for sample k).
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -1259,7 +1278,9 @@ x : array_like
 
 Returns
 -------
-y, px, py : tuple
+y : numpy.ndarray of float32
+px : numpy.ndarray of float32
+py : numpy.ndarray of float32
     the output, and the new state.
     Filter state: pass the state returned by one call to the next to continue a stream;
     a record filtered in pieces gives the output of one call on the whole record.
@@ -1267,9 +1288,10 @@ y, px, py : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code (checked in this order, the first failure raises); .code is:
+    A nonzero error code; .code is:
     1: an output sample exceeded 1e10 in magnitude or was not a number
-    The exception carries y (outputs before sample k, zeros from k), px and py (not updated for sample k).
+    The exception carries y (outputs before sample k, zeros from k), px and py (not
+    updated for sample k).
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -1303,7 +1325,9 @@ inplace : bool
 
 Returns
 -------
-y, px, py : tuple
+y : numpy.ndarray of float32
+px : numpy.ndarray of float32
+py : numpy.ndarray of float32
     the output, and the new state (Fortran-ordered float32 arrays).
     Filter state: pass the state returned by one call to the next to continue a stream;
     a record filtered in pieces gives the output of one call on the whole record.
@@ -1311,9 +1335,10 @@ y, px, py : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code (checked in this order, the first failure raises); .code is:
+    A nonzero error code; .code is:
     s = 1..Ns: an output of section s exceeded 1e10 in magnitude or was not a number
-    The exception carries x (sections 1..s-1 applied to the whole record, section s through the failing sample), px, py.
+    The exception carries x (sections 1..s-1 applied to the whole record, section s
+    through the failing sample), px, py.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -1345,7 +1370,7 @@ a : array_like
 
 Returns
 -------
-y : numpy.ndarray
+y : numpy.ndarray of float32
     float32 array of N+1 outputs.
 
 Raises
@@ -1382,7 +1407,8 @@ inplace : bool
 
 Returns
 -------
-y, bs : tuple
+y : numpy.ndarray of float32
+bs : numpy.ndarray of float32
     the output, and the new state.
     Filter state: pass the state returned by one call to the next to continue a stream;
     a record filtered in pieces gives the output of one call on the whole record.
@@ -1390,9 +1416,10 @@ y, bs : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code (checked in this order, the first failure raises); .code is:
+    A nonzero error code; .code is:
     1: an output sample exceeded 1e10 in magnitude or was not a number
-    The exception carries x (outputs through sample n, inputs after) and bs (updated through n).
+    The exception carries x (outputs through sample n, inputs after) and bs (updated
+    through n).
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -1419,15 +1446,17 @@ a : array_like
 
 Returns
 -------
-k, c : tuple
+k : numpy.ndarray of float32
+c : numpy.ndarray of float32
     reflection coefficients k(1..L) and ladder taps c(0..L), float32.
 
 Raises
 ------
 qvdsp.Error
-    A nonzero error code (checked in this order, the first failure raises); .code is:
+    A nonzero error code; .code is:
     1: a reflection coefficient has magnitude 1 or more (or is not a number)
-    Also code 1 for an empty b. The exception carries k and c (k(L..i), c(L..i+1) written).
+    Also code 1 for an empty b. The exception carries k and c (k(L..i), c(L..i+1)
+    written).
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -1455,7 +1484,9 @@ px, py : array_like | None
 
 Returns
 -------
-y, px, py : tuple
+y : numpy.ndarray of float32
+px : numpy.ndarray of float32
+py : numpy.ndarray of float32
     the output, and the new state.
     Filter state: pass the state returned by one call to the next to continue a stream;
     a record filtered in pieces gives the output of one call on the whole record.
@@ -1463,9 +1494,10 @@ y, px, py : tuple
 Raises
 ------
 qvdsp.Error
-    A nonzero error code (checked in this order, the first failure raises); .code is:
+    A nonzero error code; .code is:
     s = 1..Ns: an output of section s exceeded 1e10 in magnitude or was not a number
-    The exception carries y (sections 1..s-1 in full, section s up to the failing sample), px, py.
+    The exception carries y (sections 1..s-1 in full, section s up to the failing
+    sample), px, py.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -1498,7 +1530,7 @@ icross : int
 
 Returns
 -------
-r : numpy.ndarray
+r : numpy.ndarray of float32
     float32 array of the n lags.
 
 Raises
@@ -1541,7 +1573,7 @@ icross : int
 
 Returns
 -------
-r : numpy.ndarray
+r : numpy.ndarray of float64
     float64 array of the n lags.
 
 Raises
@@ -1581,7 +1613,7 @@ M : int
 
 Returns
 -------
-c : numpy.ndarray
+c : numpy.ndarray of float32
     float32 array of n values.
 
 Raises
@@ -1618,7 +1650,8 @@ ratio : array_like
 
 Returns
 -------
-y, Ni : tuple
+y : numpy.ndarray of float32
+Ni : int
     float32 array of the Ntot = n/ratio outputs (periodic with period Ntot,
     n the smallest power of two above K, at least 2), and Ni = round(K/ratio), the
     highest output index inside the input range.
@@ -1655,7 +1688,8 @@ ratio : float
 
 Returns
 -------
-y, Ni : tuple
+y : numpy.ndarray of float32
+Ni : int
     float32 array of the Ni+1 values at positions i*ratio, and
     Ni = trunc(K/ratio).
 
@@ -1692,7 +1726,8 @@ L : int
 
 Returns
 -------
-A, c : tuple
+A : numpy.ndarray of float32
+c : numpy.ndarray of float32
     float32 (L+1, L+1) matrix and the L+1 right-hand sides (solve with qvsolv).
 
 Raises
@@ -1728,7 +1763,7 @@ c : float
 
 Returns
 -------
-b : numpy.ndarray
+b : numpy.ndarray of float32
     float32 array of L+1 values.
 
 Raises
@@ -1764,7 +1799,8 @@ c : array_like
 
 Returns
 -------
-b, a : tuple
+b : numpy.ndarray of float32
+a : numpy.ndarray of float32
     the solution b(0..L), and a(0..L), the order-L forward predictor of r
     (a[j] weights the sample j+1 back; a[L] = 0), float32.
 
@@ -1775,7 +1811,8 @@ qvdsp.Error
     1: L is negative
     2: |r(0)| is below 1e-10
     3: the recursion stopped early: the error power fell below 1e-5 or the explained power stopped growing
-    On code 3 the exception carries b with the last completed order (higher entries 0), and a.
+    On code 3 the exception carries b with the last completed order (higher entries 0),
+    and a.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -1799,7 +1836,7 @@ r : array_like
 
 Returns
 -------
-b : numpy.ndarray
+b : numpy.ndarray of float32
     float32 array of the L+1 predictor coefficients.
 
 Raises
@@ -1809,7 +1846,8 @@ qvdsp.Error
     1: L is negative
     2: |r(0)| is below 1e-10
     3: the recursion stopped early: the error power fell below 1e-5 or the explained power stopped growing
-    Code 1 also for fewer than two values in r. On code 3 the exception carries b with the last completed order.
+    Code 1 also for fewer than two values in r. On code 3 the exception carries b with
+    the last completed order.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -1850,7 +1888,10 @@ inplace : bool
 
 Returns
 -------
-y, b, sig, px : tuple
+y : numpy.ndarray of float32
+b : numpy.ndarray of float32
+sig : float
+px : numpy.ndarray of float32
     the output, the adapted weights, the power estimate and the past
     inputs; pass b, sig and px to the next call to continue the stream.
 
@@ -1863,9 +1904,9 @@ qvdsp.Error
     3: sig is not above 0
     4: alfa is not in [0, 1)
     5: an output sample exceeded 1e10 in magnitude or was not a number
-    qvdsp.Error code 1 no weights, 2 mu not in (0, 1), 3 sig <= 0, 4 alfa not in
-    [0, 1) (the last failing check decides), 5 an output exceeded 1e10 at sample k
-    (the exception carries x, b, sig and px as the routine left them).
+    qvdsp.Error code 1 no weights, 2 mu not in (0, 1), 3 sig <= 0, 4 alfa not in [0, 1)
+    (the last failing check decides), 5 an output exceeded 1e10 at sample k (the
+    exception carries x, b, sig and px as the routine left them).
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -1894,7 +1935,7 @@ x : array_like
 
 Returns
 -------
-result
+float
     float, the mean.
 
 Raises
@@ -1923,7 +1964,7 @@ x : array_like
 
 Returns
 -------
-result
+float
     float, the mean.
 
 Raises
@@ -1948,7 +1989,7 @@ x : array_like
 
 Returns
 -------
-result
+float
     float, the mean.
 
 Raises
@@ -1974,7 +2015,7 @@ x : array_like
 
 Returns
 -------
-result
+float
     float, the variance (never negative; NaN for a NaN sample).
 
 Raises
@@ -2004,7 +2045,7 @@ x : array_like
 
 Returns
 -------
-result
+float
     float, the variance (never negative; NaN for a NaN sample).
 
 Raises
@@ -2030,7 +2071,7 @@ x : array_like
 
 Returns
 -------
-result
+float
     float, the variance (never negative; NaN for a NaN sample).
 
 Raises
@@ -2055,7 +2096,7 @@ x : array_like
 
 Returns
 -------
-result
+tuple[float, int, float, int]
     (xmin, i1, xmax, i2).
 
 Raises
@@ -2084,7 +2125,7 @@ x : array_like
 
 Returns
 -------
-result
+tuple[int, int, int, int]
     (xmin, i1, xmax, i2), all int.
 
 Raises
@@ -2113,7 +2154,10 @@ x : array_like
 
 Returns
 -------
-t0, t10, t90, t100 : tuple
+t0 : float
+t10 : float
+t90 : float
+t100 : float
     the foot, the 10 % and 90 % positions and the peak, in
     samples from x[0].
 
@@ -2148,7 +2192,8 @@ iseed : int
 
 Returns
 -------
-value, iseed : tuple
+value : float
+iseed : int
     (iseed+1)/1048577 for the new state, and the new state
     ((2045*iseed + 1) wrapped modulo 2^32, minus 1048576*trunc(that/1048576)).
 
@@ -2176,7 +2221,7 @@ L : int
 
 Returns
 -------
-A : numpy.ndarray
+A : numpy.ndarray of float32
     float32 (L+1, L+1), row i the degree i; 0 above the diagonal.
 
 Raises
@@ -2209,7 +2254,8 @@ L : int
 
 Returns
 -------
-c, A : tuple
+c : numpy.ndarray of float32
+A : numpy.ndarray of float32
     float32 array of L+1 coefficients, and the qvgram table (L+1, L+1).
 
 Raises
@@ -2243,7 +2289,7 @@ L : int
 
 Returns
 -------
-A : numpy.ndarray
+A : numpy.ndarray of float32
     float32 (L+1, L+1), 0 above the diagonal.
 
 Raises
@@ -2279,7 +2325,8 @@ L : int
 
 Returns
 -------
-b, c : tuple
+b : numpy.ndarray of float32
+c : numpy.ndarray of float32
     float32 arrays of the L+1 power-series coefficients and the L+1
     Gram-basis coefficients.
 
@@ -2291,7 +2338,8 @@ qvdsp.Error
     2: N is below L, or N equals L
     4: a Gram table entry or a coefficient is not a finite float (the degree is too high)
     3: T is not above 0
-    On code 3 the exception carries c and A when qvorth's checks passed; on code 4 b, c and A.
+    On code 3 the exception carries c and A when qvorth's checks passed; on code 4 b, c
+    and A.
 TypeError, ValueError
     An argument of the wrong dtype, dimensions or length (before the routine runs).
 
@@ -2315,7 +2363,7 @@ x, y : array_like, array_like
 
 Returns
 -------
-result
+tuple[float, float]
     (slope, icept).
 
 Raises
@@ -2350,7 +2398,7 @@ x, y : array_like, array_like
 
 Returns
 -------
-result
+tuple[float, float]
     (base, scale).
 
 Raises
@@ -2385,7 +2433,7 @@ x, y : array_like, array_like
 
 Returns
 -------
-result
+tuple[float, float]
     (scale, power).
 
 Raises
@@ -2420,7 +2468,7 @@ x, y : array_like, array_like
 
 Returns
 -------
-result
+tuple[float, float]
     (rate, scale).
 
 Raises
@@ -2458,7 +2506,7 @@ x : float
 
 Returns
 -------
-result
+float
     float, erf(x) (NaN for NaN).
 
 Raises
@@ -2487,7 +2535,7 @@ j : int
 
 Returns
 -------
-result
+float
     float, +1 or -1 (0 for arguments out of range).
 
 Raises
@@ -2515,7 +2563,8 @@ ratio : array_like
 
 Returns
 -------
-y, Ni : tuple
+y : numpy.ndarray of float32
+Ni : int
     float32 array of the Ni+1 outputs, and Ni = trunc(N/ratio).
 
 Raises
