@@ -2,7 +2,7 @@
 included), its Python examples run by Sphinx's doctest builder, a page for every routine,
 and in headless Chromium: the search finds qvpowr, and a routine page shows its figure.
 
-    site_test.py SOURCE_DIR BUILD_DIR OUT_DIR
+    site_check.py SOURCE_DIR BUILD_DIR OUT_DIR
 Exit 77 (skipped) when Sphinx, furo, matplotlib, the Python module or Chromium is missing."""
 import functools
 import http.server
