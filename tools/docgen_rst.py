@@ -128,10 +128,21 @@ def routine_page(e, d, entries, figures, group):
         [".. code-block:: python", "", "   " + py.get("signature", "(not bound)")],
     ]])
     # C++ arguments
-    rows = []
+    # arguments described together (shown = "x, y") share one row
+    groups = []
     for a in e["args"]:
+        lead = next((g for g in groups if "with" in a and (g[0]["name"] == a["with"] or g[0].get("shown") == a["with"])), None)
+        if lead is not None and lead[0].get("dir") == a.get("dir"):
+            lead.append(a)
+        else:
+            groups.append([a])
+    rows = []
+    for g in groups:
+        a = g[0]
         text = "the error code: see Errors below" if a["name"] == "ierror" and e["errors"] else arg_text(e, a, entries)
-        rows.append([f"``{a['name']}``", f"``{a['type']}``", a.get("dir", ""), cell(text)])
+        types = sorted({b["type"] for b in g})
+        rows.append([", ".join(f"``{b['name']}``" for b in g), ", ".join(f"``{t}``" for t in types),
+                     a.get("dir", ""), cell(text)])
     if rows:
         out += ["Arguments", "---------", ""]
         out += list_table(["name", "type", "direction", "extent and meaning"], rows, [10, 18, 10, 62])
