@@ -7,6 +7,9 @@
                                   declared in qv.hpp has no entry, or an entry disagrees
                                   with its declaration (names, types, order)
     tools/docgen.py --rst DIR     write the reference pages (reStructuredText) into DIR
+    tools/docgen.py --import-header --write
+                                  take wording edited in qv.hpp's comments into the
+                                  entries, then regenerate everything from them
 
 Each group file holds one table per routine: its summary, arguments (in declaration
 order, with type, direction and extent), error codes with their plain-words texts, the
@@ -620,9 +623,20 @@ def main():
     ap.add_argument("--write", action="store_true", help="regenerate the committed files")
     ap.add_argument("--check", action="store_true", help="fail when they are out of date or an entry is wrong")
     ap.add_argument("--rst", metavar="DIR", help="write the reference pages into DIR")
+    ap.add_argument("--import-header", action="store_true",
+                    help="take the comments of qv.hpp (edited there) into the entries first")
     ap.add_argument("--cpp-examples", metavar="DIR", help="write examples.cpp and examples.expected into DIR")
     args = ap.parse_args()
     groups = load_entries()
+    if args.import_header:
+        import docgen_import
+        docgen_import.import_header(groups, parse_header(HEADER.read_text()))
+        for g in groups:
+            text = docgen_import.dump_group(g)
+            if g["path"].read_text() != text:
+                g["path"].write_text(text)
+                print(f"docgen: wrote {g['path'].relative_to(ROOT)}")
+        groups = load_entries()
     problems = check_entries(groups, parse_header(HEADER.read_text()))
     if problems:
         print("docgen: the entries disagree with qv.hpp:\n  " + "\n  ".join(problems), file=sys.stderr)

@@ -67,3 +67,25 @@ def test_error_texts_cover_every_listed_code(state):
     for e in docgen.by_name(groups).values():
         for err in e["errors"]:
             assert docgen.cstr(docgen.plain(err["text"])) in cpp
+
+
+def test_wording_edited_in_the_header_comes_back_into_the_entries(state):
+    import docgen_import
+    groups, _ = state
+    text = docgen.HEADER.read_text()
+    edited = (text.replace("// qvpowr: averaged (Welch) power spectrum", "// qvpowr: Welch's averaged power spectrum")
+                  .replace("//   Lx      in    index of the last sample\n", "//   Lx      in    highest index of x\n", 1))
+    assert edited.count("Welch's averaged") == 1 and "highest index of x\n" in edited
+    g2 = docgen_import.import_header(copy.deepcopy(groups), docgen.parse_header(edited))
+    e = docgen.by_name(g2)["qvpowr"]
+    assert e["summary"].startswith("Welch's averaged power spectrum")
+    assert next(a for a in e["args"] if a["name"] == "Lx")["text"] == "highest index of x"
+    assert docgen.render_header(edited, g2) == edited
+    # and the entry files written from them read back to the same entries
+    for g in g2:
+        assert tomllib_loads(docgen_import.dump_group(g)).keys() == {"group", *(r["name"] for r in g["routines"])}
+
+
+def tomllib_loads(text):
+    import tomllib
+    return tomllib.loads(text)
