@@ -17,12 +17,12 @@ CAPTIONS = {
     "qvcros": "Cross spectrum of a record and its copy delayed by 4 samples: the phase falls by 2*pi*4*f",
     "qvgain": "Gain and phase of a 4-point moving average, from qvgain",
     "qvunwp": "Phase of a delay, wrapped and unwrapped by qvunwp",
-    "qviird": "Gain of the three prototypes as 4-section bandpass designs",
+    "qviird": "Gain and passband phase of the three prototypes as 4-section bandpass designs",
     "qvbutt": "Analog Butterworth prototypes of order 2, 4, 6: gain against rad/s",
     "qvchb1": "Analog Chebyshev type I prototype of order 4, eps = 0.5",
     "qvchb2": "Analog Chebyshev type II prototype of order 4, ws = 1.5, A = 100",
     "qvbesl": "Analog Bessel prototypes: the group delay stays flat",
-    "qvfird": "Gain of a 40th-order lowpass (f1 = 0.15) with each window",
+    "qvfird": "Gain of a 40th-order lowpass (f1 = 0.15) with each window, and its linear passband phase",
     "qvfirl": "Gain of lowpass designs of order 10, 20, 40 (fcn = 0.2, Hamming)",
     "qvhilb": "Gain of Hilbert transformers of order 16 and 48",
     "qvfilt": "A noisy record through a 2-section Butterworth lowpass, filtered in four pieces",
@@ -45,6 +45,10 @@ CAPTIONS = {
     "qverf": "The error function",
     "qvlevs": "A predictor from Levinson's recursion on the autocorrelation of an order-2 process, and its error",
 }
+
+
+# Figures of two panels (gain above phase); the others have one.
+TWO_PANELS = {"qviird", "qvfird"}
 
 
 def db(v):
@@ -146,15 +150,21 @@ def fig_qvunwp(plt, np, qv, ax):
     ax.legend()
 
 
-def fig_qviird(plt, np, qv, ax):
+def fig_qviird(plt, np, qv, axes):
     f = np.linspace(0.001, 0.499, 400)
+    gain, phase = axes
     for ifilt, label in [(1, "Chebyshev I"), (2, "Chebyshev II"), (3, "Butterworth")]:
         b, a = qv.qviird(ifilt, 3, Ns=4, Ls=4, f1=0.1, f2=0.15, f3=0.25, f4=0.3, dB=40)
-        ax.plot(f, db(cascade_gain(qv, b, a, f)), label=label)
-    ax.set_ylim(-80, 5)
-    ax.set_xlabel("frequency, Hz-s")
-    ax.set_ylabel("dB")
-    ax.legend()
+        g = cascade_gain(qv, b, a, f)
+        gain.plot(f, db(g), label=label)
+        pass_band = (f > 0.15) & (f < 0.25)
+        phase.plot(f[pass_band], qv.qvunwp(np.angle(g[pass_band]).astype(np.float32), iunit=1), label=label)
+    gain.set_ylim(-80, 5)
+    gain.set_ylabel("gain, dB")
+    gain.legend(fontsize=8)
+    phase.set_xlim(0, 0.5)
+    phase.set_xlabel("frequency, Hz-s")
+    phase.set_ylabel("passband phase, rad")
 
 
 def analog_gain(np, c, d, w):
@@ -206,15 +216,23 @@ def fig_qvbesl(plt, np, qv, ax):
     ax.legend()
 
 
-def fig_qvfird(plt, np, qv, ax):
+def fig_qvfird(plt, np, qv, axes):
     f = np.linspace(0, 0.5, 300)
+    gain, phase = axes
     for w in (1, 4, 5, 6):
         b = qv.qvfird(L=40, iband=1, f1=0.15, f2=0.0, iwindo=w)
-        ax.plot(f, db(gain_of(qv, b, [], f)), label=f"iwindo = {w}")
-    ax.set_ylim(-100, 5)
-    ax.set_xlabel("frequency, Hz-s")
-    ax.set_ylabel("dB")
-    ax.legend()
+        g = np.array(gain_of(qv, b, [], f))
+        gain.plot(f, db(g), label=f"iwindo = {w}")
+    sel = f < 0.12
+    phase.plot(f[sel], qv.qvunwp(np.angle(g[sel]).astype(np.float32), iunit=1), label="phase")
+    phase.plot(f[sel], -2 * np.pi * f[sel] * 20, "--", label="-2*pi*f*L/2 (linear phase)")
+    gain.set_ylim(-100, 5)
+    gain.set_ylabel("gain, dB")
+    gain.legend(fontsize=8)
+    phase.set_xlim(0, 0.5)
+    phase.set_xlabel("frequency, Hz-s")
+    phase.set_ylabel("passband phase, rad")
+    phase.legend(fontsize=8)
 
 
 def fig_qvfirl(plt, np, qv, ax):
@@ -430,9 +448,13 @@ def main():
     plt.rcParams.update({"figure.figsize": (6.4, 3.4), "figure.dpi": 100, "axes.grid": True,
                          "svg.hashsalt": "qvdsp", "font.size": 9})
     for name, caption in CAPTIONS.items():
-        fig, ax = plt.subplots()
+        if name in TWO_PANELS:
+            fig, ax = plt.subplots(2, 1, sharex=True, figsize=(6.4, 5.2))
+            ax[0].set_title(name)
+        else:
+            fig, ax = plt.subplots()
+            ax.set_title(name)
         globals()[f"fig_{name}"](plt, np, qvdsp, ax)
-        ax.set_title(name)
         fig.tight_layout()
         fig.savefig(out / f"{name}.png", metadata={"Software": None})
         plt.close(fig)
