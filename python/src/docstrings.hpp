@@ -41,7 +41,10 @@ qvrfft, qvifft, qvdfft, qvcdft
 
 Examples
 --------
->>> X = qvdsp.qvfft(numpy.ones(8))     # X[0] == 8, the rest 0
+>>> X = qvdsp.qvfft(numpy.ones(8))
+>>> X
+array([8.+0.j, 0.+0.j, 0.+0.j, 0.+0.j, 0.+0.j, 0.+0.j, 0.+0.j, 0.+0.j],
+      dtype=complex64)
 )qvdoc";
 
 inline constexpr const char qvrfft[] = R"qvdoc(qvrfft(x, *, out=None, inplace=False)
@@ -76,7 +79,9 @@ qvifft, qvfft, qvdrft
 
 Examples
 --------
->>> X = qvdsp.qvrfft([1, 0, 0, 0])      # [1, 0, 1, 0, 1, 0]
+>>> X = qvdsp.qvrfft([1, 0, 0, 0])
+>>> X
+array([ 1.,  0.,  1., -0.,  1., -0.], dtype=float32)
 )qvdoc";
 
 inline constexpr const char qvifft[] = R"qvdoc(qvifft(x, *, out=None, inplace=False)
@@ -148,7 +153,9 @@ qvfft
 
 Examples
 --------
->>> X = qvdsp.qvdfft(numpy.ones(8))     # X[0] == 8, the rest 0
+>>> X = qvdsp.qvdfft(numpy.ones(8))
+>>> X
+array([8.+0.j, 0.+0.j, 0.+0.j, 0.+0.j, 0.+0.j, 0.+0.j, 0.+0.j, 0.+0.j])
 )qvdoc";
 
 inline constexpr const char qvdrft[] = R"qvdoc(qvdrft(x, *, out=None, inplace=False)
@@ -183,7 +190,9 @@ qvrfft
 
 Examples
 --------
->>> X = qvdsp.qvdrft([1, 0, 0, 0])      # [1, 0, 1, 0, 1, 0]
+>>> X = qvdsp.qvdrft([1, 0, 0, 0])
+>>> X
+array([ 1.,  0.,  1., -0.,  1., -0.])
 )qvdoc";
 
 inline constexpr const char qvdift[] = R"qvdoc(qvdift(x, *, out=None, inplace=False)
@@ -384,7 +393,12 @@ qvfft, qvcomp
 
 Examples
 --------
->>> X, K = qvdsp.qvchrp(numpy.ones(4), M=15, f1=0.0, f2=0.25)     # K = 12
+>>> X, K = qvdsp.qvchrp(numpy.ones(4), M=15, f1=0.0, f2=0.25)
+>>> X, K
+(array([ 4.    -0.j    ,  3.8812-0.772j ,  3.5391-1.4659j,  3.0137-2.0137j,
+        2.366 -2.366j ,  1.6695-2.4986j,  1.    -2.4142j,  0.4261-2.142j ,
+       -0.    -1.7321j, -0.2483-1.2483j, -0.3143-0.7588j, -0.2181-0.3264j,
+       -0.    +0.j    ], dtype=complex64), 12)
 )qvdoc";
 
 inline constexpr const char qvwndo[] = R"qvdoc(qvwndo(iwindo, N, k)
@@ -456,7 +470,9 @@ qvwndo, qvdmas
 
 Examples
 --------
->>> xw, tsv = qvdsp.qvmask(numpy.ones(5), iwindo=3)      # [0, .5, 1, .5, 0], 1.5
+>>> xw, tsv = qvdsp.qvmask(numpy.ones(5), iwindo=3)
+>>> xw, tsv
+(array([0. , 0.5, 1. , 0.5, 0. ], dtype=float32), 1.5)
 )qvdoc";
 
 inline constexpr const char qvpowr[] = R"qvdoc(qvpowr(x, M, iwindo, ovrlap)
@@ -630,7 +646,9 @@ qvmask
 
 Examples
 --------
->>> xw, tsv = qvdsp.qvdmas(numpy.ones(5), iwindo=3)      # [0, .5, 1, .5, 0], 1.5
+>>> xw, tsv = qvdsp.qvdmas(numpy.ones(5), iwindo=3)
+>>> xw, tsv
+(array([0. , 0.5, 1. , 0.5, 0. ]), 1.5)
 )qvdoc";
 
 inline constexpr const char qvdpow[] = R"qvdoc(qvdpow(x, M, iwindo, ovrlap)
@@ -942,7 +960,9 @@ qvxfrm
 
 Examples
 --------
->>> bk, ak = qvdsp.qvbiln([1, 0], [1, 1])      # bk = [.5, .5], ak = [0]
+>>> bk, ak = qvdsp.qvbiln([1, 0], [1, 1])
+>>> bk, ak
+(array([0.5, 0.5], dtype=float32), array([0.], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvbutt[] = R"qvdoc(qvbutt(n, k, L)
@@ -981,7 +1001,9 @@ qvchb1, qvchb2, qvbesl, qviird
 
 Examples
 --------
->>> c, d = qvdsp.qvbutt(2, 1, 2)      # c = [1, 0, 0], d = [1, 1.414, 1]
+>>> c, d = qvdsp.qvbutt(2, 1, 2)
+>>> c, d
+(array([1., 0., 0.], dtype=float32), array([1.    , 1.4142, 1.    ], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvchb1[] = R"qvdoc(qvchb1(n, k, L, eps)
@@ -1107,7 +1129,9 @@ qvbutt, qvxfrm
 
 Examples
 --------
->>> c, d = qvdsp.qvbesl(2, 1.0, 2)      # d = [3, 3, 1], c = [3, 0, 0]
+>>> c, d = qvdsp.qvbesl(2, 1.0, 2)
+>>> c, d
+(array([3., 0., 0.], dtype=float32), array([3., 3., 1.], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvfird[] = R"qvdoc(qvfird(L, iband, f1, f2, iwindo)
@@ -1262,7 +1286,9 @@ qvfltr, qvcflt, qvresp, qvgain
 
 Examples
 --------
->>> y, px, py = qvdsp.qvfilt([0.5, 0.5], [], [1, 1, 1])      # [.5, 1, 1]
+>>> y, px, py = qvdsp.qvfilt([0.5, 0.5], [], [1, 1, 1])
+>>> y, px, py
+(array([0.5, 1. , 1. ], dtype=float32), array([1., 1.], dtype=float32), array([], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvfltr[] = R"qvdoc(qvfltr(b, a, x, px=None, py=None)
@@ -1301,7 +1327,9 @@ qvfilt
 
 Examples
 --------
->>> y, px, py = qvdsp.qvfltr([1.0], [-0.5], [1, 0, 0])      # [1, .5, .25]
+>>> y, px, py = qvdsp.qvfltr([1.0], [-0.5], [1, 0, 0])
+>>> y, px, py
+(array([1.  , 0.5 , 0.25], dtype=float32), array([0.], dtype=float32), array([0.25], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvcflt[] = R"qvdoc(qvcflt(b, a, x, px=None, py=None, *, inplace=False)
@@ -1430,7 +1458,9 @@ qvlatc, qvfilt
 Examples
 --------
 >>> k, c = qvdsp.qvlatc([1.0, 0.0], [-0.5])
->>> y, bs = qvdsp.qvlatf(k, c, [1, 0, 0])      # [1, .5, .25]
+>>> y, bs = qvdsp.qvlatf(k, c, [1, 0, 0])
+>>> y, bs
+(array([1.  , 0.5 , 0.25], dtype=float32), array([0.25 , 0.375], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvlatc[] = R"qvdoc(qvlatc(b, a)
@@ -1466,7 +1496,9 @@ qvlatf
 
 Examples
 --------
->>> k, c = qvdsp.qvlatc([1.0, 0.0], [-0.5])      # k = [-.5], c = [1, 0]
+>>> k, c = qvdsp.qvlatc([1.0, 0.0], [-0.5])
+>>> k, c
+(array([-0.5], dtype=float32), array([1., 0.], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvpflt[] = R"qvdoc(qvpflt(b, a, x, px=None, py=None)
@@ -1507,7 +1539,10 @@ qvcflt
 
 Examples
 --------
->>> y, px, py = qvdsp.qvpflt([[1.0], [0.0]], [[-0.5]], [1, 0, 0])      # [1, .5, .25]
+>>> y, px, py = qvdsp.qvpflt([[1.0], [0.0]], [[-0.5]], [1, 0, 0])
+>>> y, px, py
+(array([1.  , 0.5 , 0.25], dtype=float32), array([[0.],
+       [0.]], dtype=float32), array([[0.25]], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvcorr[] = R"qvdoc(qvcorr(x, y=None, M=0, icross=0)
@@ -1672,7 +1707,10 @@ qvlint, qvdecm
 
 Examples
 --------
->>> y, Ni = qvdsp.qvzint([0, 1, 0, -1], 0.5)      # y[::2] == [0, 1, 0, -1]
+>>> y, Ni = qvdsp.qvzint([0, 1, 0, -1], 0.5)
+>>> y, Ni
+(array([ 0.    ,  0.7071,  1.    ,  0.7071, -0.    , -0.7071, -1.    ,
+       -0.7071], dtype=float32), 6)
 )qvdoc";
 
 inline constexpr const char qvlint[] = R"qvdoc(qvlint(x, ratio)
@@ -1709,7 +1747,9 @@ qvzint, qvdecm
 
 Examples
 --------
->>> y, Ni = qvdsp.qvlint([0, 1, 2], 0.5)      # [0, .5, 1, 1.5, 2], 4
+>>> y, Ni = qvdsp.qvlint([0, 1, 2], 0.5)
+>>> y, Ni
+(array([0. , 0.5, 1. , 1.5, 2. ], dtype=float32), 4)
 )qvdoc";
 
 inline constexpr const char qvnorm[] = R"qvdoc(qvnorm(x, y, L)
@@ -1822,7 +1862,9 @@ qvdurb, qvcorr
 
 Examples
 --------
->>> b, a = qvdsp.qvlevs([2, 1], [3, 3])      # b = [1, 1]
+>>> b, a = qvdsp.qvlevs([2, 1], [3, 3])
+>>> b, a
+(array([1., 1.], dtype=float32), array([0.5, 0. ], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvdurb[] = R"qvdoc(qvdurb(r)
@@ -2275,7 +2317,10 @@ qvgram, qvpoly
 
 Examples
 --------
->>> c, A = qvdsp.qvorth([1, 2, 3, 4], 1)      # c = [2.5, -1.5]: x = 2.5 - 1.5*(1 - 2k/3)
+>>> c, A = qvdsp.qvorth([1, 2, 3, 4], 1)
+>>> c, A
+(array([ 2.5, -1.5], dtype=float32), array([[ 1.    ,  0.    ],
+       [ 1.    , -0.6667]], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvstir[] = R"qvdoc(qvstir(L)
@@ -2349,7 +2394,9 @@ qvorth, qvstir, qvnorm
 
 Examples
 --------
->>> b, c = qvdsp.qvpoly(1.0, [1, 3, 5, 7], 1)      # b = [1, 2]
+>>> b, c = qvdsp.qvpoly(1.0, [1, 3, 5, 7], 1)
+>>> b, c
+(array([1., 2.], dtype=float32), array([ 4., -3.], dtype=float32))
 )qvdoc";
 
 inline constexpr const char qvline[] = R"qvdoc(qvline(x, y)
