@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-test configure build tour1 tour2 test bench fuzz install clean web serve
+.PHONY: all deps deps-test configure build tour1 tour2 test bench fuzz install clean web serve docs docs-sync
 
 all: build
 
@@ -59,9 +59,26 @@ web:
 	@tools/deps.sh web
 	JOBS=$(JOBS) web/build.sh $(WEB)
 
-# A local static server for the page (nothing but the files of $(WEB)/site).
-serve: web
-	@echo "serving $(WEB)/site at http://127.0.0.1:$(PORT)/ (Ctrl-C stops)"
+# The reference site into $(DOCS)/html: the pages made from docs/reference by tools/docgen.py,
+# figures computed by the Python module, Debian's Sphinx with warnings as errors.
+DOCS ?= build-docs
+docs:
+	@tools/deps.sh docs
+	$(MAKE) configure
+	cmake --build $(BUILD) -j $(JOBS) --target qvdsp_python
+	tools/docs.sh $(BUILD) $(DOCS)
+
+# Regenerates the files made from docs/reference (qv.hpp's comments, qv_error_text.cpp, the
+# Python docstrings and stubs) after an entry was edited.
+docs-sync:
+	/usr/bin/python3 tools/docgen.py --write
+
+# A local static server for the page (nothing but the files of $(WEB)/site), with the
+# reference beside it under /reference/.
+serve: web docs
+	rm -rf $(WEB)/site/reference
+	cp -r $(DOCS)/html $(WEB)/site/reference
+	@echo "serving $(WEB)/site at http://127.0.0.1:$(PORT)/, the reference at /reference/ (Ctrl-C stops)"
 	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB)/site
 
 clean:

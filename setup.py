@@ -28,9 +28,15 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built[0], target)
 
 
+# setuptools wants its egg_base folder to exist already (a fresh clone has none).
+(ROOT / "build-pip").mkdir(exist_ok=True)
+
 setup(
     ext_modules=[Extension("qvdsp", sources=[])],
-    packages=[],
+    # The type stubs (made by tools/docgen.py), installed as the module's stub package.
+    packages=["qvdsp-stubs"],
+    package_dir={"qvdsp-stubs": "python/qvdsp-stubs"},
+    package_data={"qvdsp-stubs": ["__init__.pyi", "py.typed"]},
     py_modules=[],
     cmdclass={"build_ext": CMakeBuild},
     # setuptools' own build tree, apart from the CMake trees under build/

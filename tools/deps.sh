@@ -4,6 +4,7 @@
 #   tools/deps.sh test    that, plus the test and benchmark libraries and the tools the
 #                         presenter tests drive (the list in .ci/packages)
 #   tools/deps.sh web     what building the tours for the browser needs (make web)
+#   tools/deps.sh docs    what building the reference site needs (make docs)
 # As root it runs apt-get; otherwise it uses sudo when that needs no password, and else
 # prints the command to run. Missing optional packages only warn; the build finds out.
 set -euo pipefail
@@ -12,10 +13,14 @@ cd "$(dirname "$0")/.."
 build=(build-essential cmake pkg-config libpng-dev libsdl2-dev)
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libkissfft-dev)
 web=(emscripten)
+docs=(python3-dev pybind11-dev python3-numpy python3-sphinx furo python3-matplotlib)
 
 wanted=("${build[@]}")
 if [ "${1:-build}" = web ]; then
   wanted+=("${web[@]}")
+fi
+if [ "${1:-build}" = docs ]; then
+  wanted+=("${docs[@]}")
 fi
 if [ "${1:-build}" = test ]; then
   wanted+=("${test[@]}")
@@ -27,7 +32,7 @@ fi
 command -v dpkg-query >/dev/null 2>&1 || exit 0   # not a Debian system: nothing to check
 missing=()
 # npm comes with some builds of node itself; Debian's own node needs the npm package.
-if [ "${1:-build}" != build ] && ! command -v npm >/dev/null 2>&1; then
+if [ "${1:-build}" = test ] || [ "${1:-build}" = web ] && ! command -v npm >/dev/null 2>&1; then
   missing+=(npm)
 fi
 for p in "${wanted[@]}"; do

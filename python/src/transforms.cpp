@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "binding.hpp"
+#include "docstrings.hpp"
 
 namespace qvpy {
 namespace {
@@ -87,99 +88,33 @@ py::object real_ifft(const char* name, py::handle x, py::handle out, bool inplac
     return head(w, N);
 }
 
-constexpr const char* kFftDoc = R"(%s(x, isign=-1, *, out=None, inplace=False)
 
-In-place radix-2 complex FFT%s, kernel exp(j*isign*2*pi*n*k/N), unscaled: isign = -1
-forward, +1 inverse (isign = -1 then +1 returns N*x).
 
-Args:
-    x: the N samples, converted to %s; N a power of two (another N raises
-       ValueError).
-    isign: -1 forward, +1 unscaled inverse; another odd integer scales the kernel,
-       an even one raises ValueError.
-    out: a writable C-contiguous %s array of N elements that receives the transform.
-    inplace: transform x itself (x must then be a writable C-contiguous %s array).
-Returns:
-    the transform: a new array, or out, or x when inplace.
-Errors:
-    TypeError/ValueError for an x or out of the wrong dtype, dimensions or length.
-Example:
-    >>> X = qvdsp.%s(numpy.ones(8))     # X[0] == 8, the rest 0
-)";
-
-constexpr const char* kRfftDoc = R"(%s(x, *, out=None, inplace=False)
-
-FFT of N real samples%s into the packed half spectrum: N+2 reals holding the bins
-X(0)..X(N/2) as (re, im) pairs (view the result as %s for complex bins).
-
-Args:
-    x: the N samples (N a power of two, >= 2), converted to %s; with inplace=True
-       x is a writable %s array of N+2 elements with the samples in x[:N].
-       Another N raises ValueError.
-    out: a writable C-contiguous %s array of N+2 elements for the result.
-    inplace: transform x itself.
-Returns:
-    the packed half spectrum, N+2 reals (a new array, out, or x).
-Errors:
-    TypeError/ValueError for an argument of the wrong dtype, dimensions or length.
-Example:
-    >>> X = qvdsp.%s([1, 0, 0, 0])      # [1, 0, 1, 0, 1, 0]
-)";
-
-constexpr const char* kIfftDoc = R"(%s(x, *, out=None, inplace=False)
-
-Inverse of %s%s, unscaled: from the packed half spectrum of N+2 reals back to N
-times the N samples.
-
-Args:
-    x: the packed half spectrum X(0)..X(N/2), N+2 reals converted to %s (N a
-       power of two, >= 2; another N raises ValueError).
-    out: a writable C-contiguous %s array of N+2 elements that is worked on.
-    inplace: work on x itself (a writable C-contiguous %s array).
-Returns:
-    N*x(n), n = 0..N-1: the first N elements of the array worked on (its last two
-    hold the working values X(0)+X(N/2), X(0)-X(N/2)).
-Errors:
-    TypeError/ValueError for an argument of the wrong dtype, dimensions or length.
-Example:
-    >>> qvdsp.%s(qvdsp.%s([1, 2, 3, 4])) / 4      # [1, 2, 3, 4]
-)";
 
 }  // namespace
 
 void bind_transforms(py::module_& m) {
     using namespace pybind11::literals;
-    static const std::string fft_doc = fmt(kFftDoc, {"qvfft", "", "complex64", "complex64", "complex64", "qvfft"});
-    static const std::string dfft_doc =
-        fmt(kFftDoc, {"qvdfft", " in double precision", "complex128", "complex128", "complex128", "qvdfft"});
     m.def("qvfft", [](py::handle x, int isign, py::handle out, bool inplace) {
         return complex_fft<cfloat, qvfft>("qvfft", x, isign, out, inplace);
-    }, "x"_a, "isign"_a = -1, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, fft_doc.c_str());
+    }, "x"_a, "isign"_a = -1, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, doc::qvfft);
     m.def("qvdfft", [](py::handle x, int isign, py::handle out, bool inplace) {
         return complex_fft<cdouble, qvdfft>("qvdfft", x, isign, out, inplace);
-    }, "x"_a, "isign"_a = -1, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, dfft_doc.c_str());
+    }, "x"_a, "isign"_a = -1, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, doc::qvdfft);
 
-    static const std::string rfft_doc =
-        fmt(kRfftDoc, {"qvrfft", "", "complex64", "float32", "float32", "float32", "qvrfft"});
-    static const std::string drft_doc =
-        fmt(kRfftDoc, {"qvdrft", " in double precision", "complex128", "float64", "float64", "float64", "qvdrft"});
     m.def("qvrfft", [](py::handle x, py::handle out, bool inplace) {
         return real_fft<float, qvrfft>("qvrfft", x, out, inplace);
-    }, "x"_a, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, rfft_doc.c_str());
+    }, "x"_a, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, doc::qvrfft);
     m.def("qvdrft", [](py::handle x, py::handle out, bool inplace) {
         return real_fft<double, qvdrft>("qvdrft", x, out, inplace);
-    }, "x"_a, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, drft_doc.c_str());
+    }, "x"_a, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, doc::qvdrft);
 
-    static const std::string ifft_doc =
-        fmt(kIfftDoc, {"qvifft", "qvrfft", "", "float32", "float32", "float32", "qvifft", "qvrfft"});
-    static const std::string dift_doc = fmt(
-        kIfftDoc, {"qvdift", "qvdrft", " in double precision", "float64", "float64", "float64", "qvdift", "qvdrft"});
     m.def("qvifft", [](py::handle x, py::handle out, bool inplace) {
         return real_ifft<float, qvifft>("qvifft", x, out, inplace);
-    }, "x"_a, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, ifft_doc.c_str());
+    }, "x"_a, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, doc::qvifft);
     m.def("qvdift", [](py::handle x, py::handle out, bool inplace) {
         return real_ifft<double, qvdift>("qvdift", x, out, inplace);
-    }, "x"_a, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, dift_doc.c_str());
+    }, "x"_a, py::kw_only(), "out"_a = py::none(), "inplace"_a = false, doc::qvdift);
 
     m.def("qvcomp", [](py::handle x, float f) {
         Vec<float> v = in_vec<float>("qvcomp", "x", x);
@@ -191,20 +126,7 @@ void bind_transforms(py::module_& m) {
             r = qvcomp(p, N, f);
         }
         return r;
-    }, "x"_a, "f"_a, R"(qvcomp(x, f)
-
-One DFT component of a real record: sum over n of x(n)*exp(-j*2*pi*f*n).
-
-Args:
-    x: the samples, converted to float32 (empty: the empty sum 0).
-    f: normalised frequency, cycles per sample.
-Returns:
-    complex, the component.
-Errors:
-    TypeError/ValueError for an x that is not a 1-D array of numbers.
-Example:
-    >>> qvdsp.qvcomp([1, 1, 1, 1], 0.0)      # (4+0j)
-)");
+    }, "x"_a, "f"_a, doc::qvcomp);
 
     m.def("qvdft", [](py::handle x) {
         Vec<float> v = in_vec<float>("qvdft", "x", x);
@@ -218,20 +140,7 @@ Example:
             qvdft(p, q, N);
         }
         return X;
-    }, "x"_a, R"(qvdft(x)
-
-Half spectrum of N real samples by the direct sum, any N:
-X(k) = sum x(n)*exp(-j*2*pi*n*k/N), k = 0..N//2.
-
-Args:
-    x: the N samples, converted to float32.
-Returns:
-    X: complex64 array of N//2 + 1 bins (empty x: one zero bin).
-Errors:
-    TypeError/ValueError for an x that is not a 1-D array of numbers.
-Example:
-    >>> qvdsp.qvdft([1, 2, 3])      # [6+0j, -1.5+0.866j]
-)");
+    }, "x"_a, doc::qvdft);
 
     m.def("qvidft", [](py::handle X, py::object Nobj) {
         Vec<cfloat> v = in_vec<cfloat>("qvidft", "X", X);
@@ -251,22 +160,7 @@ Example:
             qvidft(p, q, n);
         }
         return x;
-    }, "X"_a, "N"_a = py::none(), R"(qvidft(X, N=None)
-
-Real samples from a half spectrum:
-x(n) = Re X(0) + (-1)^n Re X(N/2) + 2*sum_{k=1..N/2-1} Re(X(k)*exp(j*2*pi*n*k/N)).
-For even N this is N times the inverse of qvdft; for odd N it is not an inverse.
-
-Args:
-    X: the bins X(0)..X(N//2), converted to complex64.
-    N: the number of samples to make; default 2*(len(X)-1). X must have N//2 + 1 bins.
-Returns:
-    x: float32 array of N samples.
-Errors:
-    TypeError/ValueError for an X of the wrong dtype, dimensions or length.
-Example:
-    >>> qvdsp.qvidft(qvdsp.qvdft([1, 2, 3, 4])) / 4      # [1, 2, 3, 4]
-)");
+    }, "X"_a, "N"_a = py::none(), doc::qvidft);
 
     m.def("qvcdft", [](py::handle x, int isign) {
         Vec<cfloat> v = in_vec<cfloat>("qvcdft", "x", x);
@@ -280,20 +174,7 @@ Example:
             qvcdft(p, q, N, isign);
         }
         return X;
-    }, "x"_a, "isign"_a = -1, R"(qvcdft(x, isign=-1)
-
-Full complex DFT by the direct sum, any N: X(k) = sum x(n)*exp(j*isign*2*pi*n*k/N).
-
-Args:
-    x: the N samples, converted to complex64.
-    isign: -1 forward, +1 unscaled inverse.
-Returns:
-    X: complex64 array of N values.
-Errors:
-    TypeError/ValueError for an x that is not a 1-D array of numbers.
-Example:
-    >>> qvdsp.qvcdft([1, 1j, -1])      # numpy.fft.fft([1, 1j, -1]) to float32 rounding
-)");
+    }, "x"_a, "isign"_a = -1, doc::qvcdft);
 
     m.def("qvchrp", [](py::handle x, int M, float f1, float f2) {
         Vec<cfloat> v = in_vec<cfloat>("qvchrp", "x", x);
@@ -318,23 +199,7 @@ Example:
         }
         if (ierror != 0) raise_error("qvchrp", ierror, {{"K", py::int_(K)}});
         return py::make_tuple(shrink(std::move(buf), static_cast<py::ssize_t>(K) + 1), K);
-    }, "x"_a, "M"_a, "f1"_a, "f2"_a, R"(qvchrp(x, M, f1, f2)
-
-Chirp z-transform: X(k) = sum_{n=0..N} x(n)*exp(-j*2*pi*(f1 + k*(f2-f1)/K)*n),
-k = 0..K, K = M - N, through three FFTs of length M+1.
-
-Args:
-    x: the samples x(0..N), converted to complex64.
-    M: M+1 a power of two, M >= 3, M > N; K = M - N.
-    f1, f2: first and last output frequency, cycles per sample, f1 < f2.
-Returns:
-    (X, K): X complex64 array of the K+1 values, and K.
-Errors:
-    qvdsp.Error code 1 K < 1, 2 not f1 < f2, 3 M+1 not a power of two or M < 3;
-    the exception carries K.
-Example:
-    >>> X, K = qvdsp.qvchrp(numpy.ones(4), M=15, f1=0.0, f2=0.25)     # K = 12
-)");
+    }, "x"_a, "M"_a, "f1"_a, "f2"_a, doc::qvchrp);
 }
 
 }  // namespace qvpy

@@ -193,13 +193,23 @@ def test_read_only_array_is_refused_in_place_and_read_otherwise():
     assert qvdsp.qvfft(x)[0] == 8
 
 
+def documented_routines():
+    """The routines of the reference entries (docs/reference), each with its Python call."""
+    import tomllib
+    from pathlib import Path
+
+    ref = Path(__file__).resolve().parents[2] / "docs/reference"
+    return sorted(n for p in ref.glob("*.toml") for n, e in tomllib.loads(p.read_text()).items()
+                  if n != "group" and "python" in e)
+
+
 def test_module_surface():
     assert qvdsp.__version__ == "1.0.0"
     names = [n for n in dir(qvdsp) if n.startswith("qv")]
-    assert len(names) == 70
+    assert names == documented_routines()
     for n in names:
         doc = getattr(qvdsp, n).__doc__
-        for part in ("Args:", "Returns:", "Errors:", "Example:"):
+        for part in ("\nParameters\n", "\nReturns\n", "\nRaises\n", "\nExamples\n"):
             assert part in doc, (n, part)
 
 

@@ -47,7 +47,8 @@
 // qvfft: in-place radix-2 complex FFT, kernel exp(j*isign*2*pi*n*k/N), no scaling.
 //   x      in/out  x(0..N-1), complex
 //   N      in      power of two, >= 1 (N = 1: x unchanged)
-//   isign  in      -1 forward, +1 unscaled inverse; other integers scale the kernel
+//   isign  in      -1 forward, +1 unscaled inverse; another odd integer scales the kernel (an
+//                  even one gives no such kernel)
 void qvfft(std::complex<float>* x, int N, int isign) noexcept;
 
 // qvrfft: forward FFT of N real samples into the packed half spectrum.
@@ -61,9 +62,13 @@ void qvrfft(float* x, int N) noexcept;
 //   N  in      power of two, >= 2
 void qvifft(float* x, int N) noexcept;
 
-// qvdfft, qvdrft, qvdift: 64-bit twins of qvfft, qvrfft, qvifft (same arguments).
+// qvdfft: 64-bit twin of qvfft (same arguments).
 void qvdfft(std::complex<double>* x, int N, int isign) noexcept;
+
+// qvdrft: 64-bit twin of qvrfft (same arguments).
 void qvdrft(double* x, int N) noexcept;
+
+// qvdift: 64-bit twin of qvifft (same arguments).
 void qvdift(double* x, int N) noexcept;
 
 // Direct DFTs, any length, O(N) per output value. Outputs must not overlap inputs.
@@ -157,7 +162,11 @@ void qvpowi(const int* ix, float* y, float* w, int Lx, int M, int iwindo, float 
 //   x, y    in    x(0..Lx), y(0..Lx), the records (may be the same array)
 //   S       out   S(0..M), complex
 //   w       work  w(0..2M-1), complex
-//   Lx, M, iwindo, ovrlap, nseg  as qvpowr
+//   Lx      in    as qvpowr
+//   M       in    as qvpowr
+//   iwindo  in    as qvpowr
+//   ovrlap  in    as qvpowr
+//   nseg    out   as qvpowr
 //   ierror  out   staged: 1 bad iwindo;  2 Lx+1 < 2M;  3 M not a power of two or M < 4
 //                 (on failure only ierror is written);  0 success
 void qvcros(const float* x, const float* y, std::complex<float>* S, std::complex<float>* w,
@@ -165,9 +174,15 @@ void qvcros(const float* x, const float* y, std::complex<float>* S, std::complex
 
 // 64-bit twins: the same arguments, checks and codes; arrays and sums in double, the
 // weights from qvwndo widened to double; qvdpow uses qvdmas and qvdrft, qvdcro qvdfft.
+
+// qvdmas: qvmask in double precision.
 void qvdmas(double* x, int Lx, int iwindo, double& tsv, int& ierror) noexcept;
+
+// qvdpow: qvpowr in double precision.
 void qvdpow(const double* x, double* y, double* w, int Lx, int M, int iwindo, float ovrlap,
             int& nseg, int& ierror) noexcept;
+
+// qvdcro: qvcros in double precision.
 void qvdcro(const double* x, const double* y, std::complex<double>* S, std::complex<double>* w,
             int Lx, int M, int iwindo, float ovrlap, int& nseg, int& ierror) noexcept;
 // Results of the spectrum estimators (qvpowr, qvpowi, qvcros, qvdpow, qvdcro): the bits of
@@ -186,10 +201,11 @@ float qvperm(int n, int k) noexcept;
 // qvgain: frequency response of the direct-form filter
 //   H(z) = (b(0) + b(1) z^-1 + ... + b(nb) z^-nb) / (1 + a(1) z^-1 + ... + a(na) z^-na)
 // at z = exp(j*2*pi*f).
-//   b  in  b(0..nb); b(0) is always read
-//   a  in  a(1..na) (pointer to a(1)); not read when na < 1
-//   nb, na  in  highest numerator index, number of denominator coefficients (negative acts as 0)
-//   f  in  normalised frequency, cycles per sample
+//   b       in  b(0..nb); b(0) is always read
+//   a       in  a(1..na) (pointer to a(1)); not read when na < 1
+//   nb, na  in  highest numerator index, number of denominator coefficients (negative acts as
+//               0)
+//   f       in  normalised frequency, cycles per sample
 // Returns B/A, or the real value 1e10 when |A| < 1e-10. No error code.
 std::complex<float> qvgain(const float* b, const float* a, int nb, int na, float f) noexcept;
 
@@ -233,27 +249,27 @@ void qviird(int ifilt, int iband, int Ns, int Ls, float f1, float f2, float f3, 
 
 // qvxfrm: one analog section to one digital section: band transformation with edges
 // prewarped by tan(pi*f), then the bilinear transform (qvbiln).
-//   c, d    in, overwritten  c(0..Ls), d(0..Ls)
-//   Ls      in   highest index of c, d, bk, ak
-//   iband   in   1 lowpass, 2 highpass, 3 bandpass, 4 bandstop
-//   fa, fb  in   passband edges, cycles per sample; fb used for iband 3 and 4
-//   bk, ak  out  bk(0..Ls), ak(1..Ls) (pointer to ak(1))
-//   w       work (0..Ls, 0..Ls), column stride Ls+1
-//   ierror  out  all-tests on the arguments: 4 iband not 1..4; 5 fa not in (0, 0.5], or
-//                (iband >= 3) fa >= fb or fb > 0.5. Then 1 all coefficients zero;
-//                3 Ls below the digital order; else as qvbiln.
+//   c, d    in/out  c(0..Ls), d(0..Ls); overwritten (used as work)
+//   Ls      in      highest index of c, d, bk, ak
+//   iband   in      1 lowpass, 2 highpass, 3 bandpass, 4 bandstop
+//   fa, fb  in      passband edges, cycles per sample; fb used for iband 3 and 4
+//   bk, ak  out     bk(0..Ls), ak(1..Ls) (pointer to ak(1))
+//   w       work    (0..Ls, 0..Ls), column stride Ls+1
+//   ierror  out     all-tests on the arguments: 4 iband not 1..4; 5 fa not in (0, 0.5], or
+//                   (iband >= 3) fa >= fb or fb > 0.5. Then 1 all coefficients zero;
+//                   3 Ls below the digital order; else as qvbiln.
 void qvxfrm(float* c, float* d, int Ls, int iband, float fa, float fb, float* bk, float* ak,
             float* w, int& ierror) noexcept;
 
 // qvbiln: bilinear transform s = (1 - z^-1)/(1 + z^-1) of c(0..Ls)/d(0..Ls) (order M = the
 // highest index with a nonzero coefficient), normalised so that the denominator starts with 1.
-//   c, d    in   analog section
-//   bk, ak  out  bk(0..Ls), ak(1..Ls); rows above M set to zero
-//   w       work (0..Ls, 0..Ls), column stride Ls+1
-//   ierror  out  1 all coefficients zero (outputs untouched); 2 the constant term of the
-//                transformed denominator is zero, a transformed sum overflowed, or a
-//                coefficient would overflow when divided by that constant term
-//                (bk(0..M), ak(1..M) hold the unnormalised sums); 0 success
+//   c, d    in    analog section
+//   bk, ak  out   bk(0..Ls), ak(1..Ls); rows above M set to zero
+//   w       work  (0..Ls, 0..Ls), column stride Ls+1
+//   ierror  out   1 all coefficients zero (outputs untouched); 2 the constant term of the
+//                 transformed denominator is zero, a transformed sum overflowed, or a
+//                 coefficient would overflow when divided by that constant term
+//                 (bk(0..M), ak(1..M) hold the unnormalised sums); 0 success
 void qvbiln(const float* c, const float* d, int Ls, float* bk, float* ak, float* w,
             int& ierror) noexcept;
 
@@ -264,11 +280,21 @@ void qvbiln(const float* c, const float* d, int Ls, float* bk, float* ak, float*
 // error neither is touched. Checks are all-tests (the last failing one decides):
 //   1 L below the section order (2, or 1 for the real pole); 2 k < 1 or k > (n+1)/2
 //   (every n <= 0); then the routine's own checks.
-//   n, k, L  in;  c, d  out  c(0..L), d(0..L);  ierror  out
+
+// qvbutt: Butterworth prototype section k of order n, gain 1 at s = 0, -3.01 dB at 1 rad/s.
+//   n       in   order of the prototype
+//   k       in   section, 1..(n+1)/2
+//   L       in   highest index of c and d
+//   c       out  c(0..L), numerator in ascending powers of s
+//   d       out  d(0..L), denominator in ascending powers of s
+//   ierror  out  all-tests: 1 L below the section order; 2 k < 1 or k > (n+1)/2; then the
+//                routine's own checks; 0 success
 void qvbutt(int n, int k, int L, float* c, float* d, int& ierror) noexcept;
+
 // qvchb1: Chebyshev type I, passband ripple between 1/sqrt(1 + eps^2) and 1 up to 1 rad/s.
 //   eps  in  ripple parameter; 3 when not > 0, or so small that the poles overflow
 void qvchb1(int n, int k, int L, float eps, float* c, float* d, int& ierror) noexcept;
+
 // qvchb2: Chebyshev type II, gain 1 at s = 0 and at most 1/A for all frequencies >= ws.
 //   ws  in  stopband edge, rad/s; 3 when not > 1, or so large that the section overflows
 //   A   in  stopband amplitude ratio; 4 when below 1 (A <= 0 included) or when A^2 overflows
@@ -286,7 +312,6 @@ void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept;
 // ==== end Filter analysis and IIR design ===========================================
 
 // ==== FIR design and filtering ====================================================
-//
 // Filters are direct-form coefficient sets: y(k) = sum_j b(j)*x(k-j) - sum_j a(j)*y(k-j),
 // with b(0..nb) and a(1..na) (pointer to a(1)); a cascade or parallel bank of Ns sections
 // uses column-stored b(0..Ls, 1..Ns) and a(1..Ls, 1..Ns). State arrays px (past inputs)
@@ -305,7 +330,8 @@ void qvbesl(int n, float tau, int L, float* c, float* d, int& ierror) noexcept;
 //   b       out  b(0..L); cleared before the checks, so all zero on failure (when L >= 0)
 //   ierror  out  all-tests, last failing check decides: 1 L <= 0 or L = INT_MAX (no int
 //                window length L+1);  2 iwindo not 1..6;
-//                3 iband not 1..4;  4 bad f1, or for iband >= 3 f1 >= f2 or f2 >= 0.5;  0 success
+//                3 iband not 1..4;  4 bad f1, or for iband >= 3 f1 >= f2 or f2 >= 0.5;  0
+//                success
 // For even L the centre tap is the unwindowed limit of the ideal response.
 void qvfird(int L, int iband, float f1, float f2, int iwindo, float* b, int& ierror) noexcept;
 
@@ -336,7 +362,7 @@ void qvfilt(const float* b, const float* a, int nb, int na, float* x, int N, flo
             int& ierror) noexcept;
 
 // qvfltr: as qvfilt, with the output in a separate array.
-//   x  in   x(0..N-1);   y  out  y(0..N-1)
+//   x       in   x(0..N-1);   y  out  y(0..N-1)
 //   ierror  out  0 success;  1 overflow at sample k: neither y(k) nor any state entry written
 void qvfltr(const float* b, const float* a, int nb, int na, const float* x, int N, float* y,
             float* px, float* py, int& ierror) noexcept;
@@ -356,9 +382,9 @@ void qvcflt(const float* b, const float* a, int Ls, int Ns, float* x, int N, flo
             int& ierror) noexcept;
 
 // qvresp: response from rest to the record x(0..Lx) with its last sample held for ever.
-//   x   in   x(0..Lx), Lx >= 0 (Lx < 0 acts as an all-zero input)
-//   y   out  y(0..N), distinct from x; nothing computed when N < 0
-//   b, a, nb, na  in  direct-form set; negative nb or na skip that sum.  No error code.
+//   x             in   x(0..Lx), Lx >= 0 (Lx < 0 acts as an all-zero input)
+//   y             out  y(0..N), distinct from x; nothing computed when N < 0
+//   b, a, nb, na  in   direct-form set; negative nb or na skip that sum.  No error code.
 // x = (1) gives the step response, x = (1, 0) the impulse response.
 void qvresp(const float* x, float* y, int Lx, int N, const float* b, const float* a, int nb,
             int na) noexcept;
@@ -396,7 +422,6 @@ void qvpflt(const float* b, const float* a, int Ls, int Ns, const float* x, int 
 // ==== end FIR design and filtering =================================================
 
 // ==== Correlation, interpolation, least squares, recursions, adaptive filter =======
-//
 // The fast routines (qvcorr, qvdcor, qvconv, qvzint) work in place through the real
 // transforms: N is the highest array index, every array holds N+1 elements, and the
 // transform length is n = N-1, a power of two >= 4, so n real samples and their packed
@@ -530,8 +555,10 @@ void qvnlms(float* x, int N, const float* d, float* b, int L, float mu, float& s
 // qvmean: arithmetic mean of x(0..N-1), summed in double and rounded to float.
 //   x  in  x(0..N-1);  N  number of samples.  Returns 0 for N <= 0 (x not read).
 float qvmean(const float* x, int N) noexcept;
+
 // qvdmea: qvmean for 64-bit samples, 64-bit result.
 double qvdmea(const double* x, int N) noexcept;
+
 // qvimea: qvmean for integer samples, float result.
 float qvimea(const int* x, int N) noexcept;
 
@@ -540,8 +567,10 @@ float qvimea(const int* x, int N) noexcept;
 //   Returns 0 for N <= 1 (x not read). Never negative; exactly 0 for a constant record
 //   of exactly representable values. A NaN sample gives NaN.
 float qvvari(const float* x, int N) noexcept;
+
 // qvdvar: qvvari for 64-bit samples (mean from qvdmea), 64-bit result.
 double qvdvar(const double* x, int N) noexcept;
+
 // qvivar: qvvari for integer samples (mean from qvimea). Each square is formed in
 //   64-bit integers, so every int sample is allowed.
 float qvivar(const int* x, int N) noexcept;
@@ -552,6 +581,7 @@ float qvivar(const int* x, int N) noexcept;
 //   xmax  out  x(i2);  i2  out  index of the first maximum
 //   N <= 0: nothing is read; i1 = i2 = 0 and xmin = xmax = 0.
 void qvlmts(const float* x, int N, float& xmin, int& i1, float& xmax, int& i2) noexcept;
+
 // qvilmt: qvlmts for integer samples and extremes.
 void qvilmt(const int* x, int N, int& xmin, int& i1, int& xmax, int& i2) noexcept;
 
@@ -559,12 +589,12 @@ void qvilmt(const int* x, int N, int& xmin, int& i1, int& xmax, int& i2) noexcep
 //   the rise before it (isign = +1) or the fall after it (isign = -1). The foot s is the
 //   end of the monotone run into the peak (or the record's end); the 10 % and 90 %
 //   levels lie between x(s) and x(p) and are located by linear interpolation.
-//   isign  in   +1 rise, -1 fall
-//   x      in   x(0..N-1)
-//   t0     out  s;  t10, t90  out  fractional positions of the 10 % and 90 % levels;
-//   t100   out  p. All four in samples from x(0); unchanged unless ierror = 0.
-//   ierror out  1 N <= 0;  2 isign not +1 or -1;  3 no edge (foot level equals the peak:
-//               constant record, peak at the start for +1 or at the end for -1);  0 success
+//   isign   in   +1 rise, -1 fall
+//   x       in   x(0..N-1)
+//   t0      out  s;  t10, t90  out  fractional positions of the 10 % and 90 % levels;
+//   t100    out  p. All four in samples from x(0); unchanged unless ierror = 0.
+//   ierror  out  1 N <= 0;  2 isign not +1 or -1;  3 no edge (foot level equals the peak:
+//                constant record, peak at the start for +1 or at the end for -1);  0 success
 //   Checks 1 and 2 are all-tests (2 wins over 1).
 void qvrftm(int isign, const float* x, int N, float& t0, float& t10, float& t90,
             float& t100, int& ierror) noexcept;
@@ -588,27 +618,30 @@ float qvrand(int& iseed) noexcept;
 //           (qvorth reports it).
 //   No error code; nothing is written for L < 0.
 void qvgram(int N, int L, float* A) noexcept;
+
 // qvorth: least-squares coefficients of x(0..N-1) in the Gram polynomials of degree
 //   0..L: c(i) = sum_k x(k) G_i(k) / sum_k G_i(k)^2, sums in float, each G_i(k) formed
 //   in double from the ratios of the table's entries.
-//   x  in  x(0..N-1);  c  out  c(0..L);  A  out  the qvgram table
+//   x       in   x(0..N-1);  c  out  c(0..L);  A  out  the qvgram table
 //   ierror  out  1 N <= 0 or L <= 0;  2 N < L, or N = L >= 1 (tested after 1, overrides
-//           it);  4 a table entry is not a normal float (its degree is too high for N
-//           points in 32 bits) or a coefficient overflowed: A written, c partly;
-//           0 success.
-//           All-tests checks; on 1 or 2 nothing is written.
+//                it);  4 a table entry is not a normal float (its degree is too high for N
+//                points in 32 bits) or a coefficient overflowed: A written, c partly;
+//                0 success.
+//                All-tests checks; on 1 or 2 nothing is written.
 void qvorth(const float* x, int N, int L, float* c, float* A, int& ierror) noexcept;
+
 // qvstir: signed Stirling numbers of the first kind, k^(i) = sum_j A(i, j) k^j.
 //   A  out  (L+1)x(L+1), 0 above the diagonal. No error code; nothing written for L < 0.
 void qvstir(int L, float* A) noexcept;
+
 // qvpoly: least-squares polynomial x(k) ~ b(0) + b(1) t + ... + b(L) t^L, t = k*T.
-//   T  in  sample spacing (> 0);  x  in  x(0..N-1)
-//   b  out  b(0..L), power-series coefficients;  c  out  c(0..L), Gram-basis coefficients
-//   A  work (L+1)x(L+1); holds the Stirling table on success
-//   ierror  out  1, 2, 4 from qvorth;  3 T <= 0 (overrides 1, 2 and 4: qvorth has run, so
-//           when its own checks passed c and A are written; b is untouched);  4 also a
-//           power-series coefficient that is not finite (T^i or the Stirling numbers out
-//           of the float range: b written);  0 success
+//   T       in    sample spacing (> 0);  x  in  x(0..N-1)
+//   b       out   b(0..L), power-series coefficients;  c  out  c(0..L), Gram-basis coefficients
+//   A       work  (L+1)x(L+1); holds the Stirling table on success
+//   ierror  out   1, 2, 4 from qvorth;  3 T <= 0 (overrides 1, 2 and 4: qvorth has run, so
+//                 when its own checks passed c and A are written; b is untouched);  4 also a
+//                 power-series coefficient that is not finite (T^i or the Stirling numbers out
+//                 of the float range: b written);  0 success
 void qvpoly(float T, const float* x, int N, int L, float* b, float* c, float* A,
             int& ierror) noexcept;
 
@@ -621,27 +654,31 @@ void qvpoly(float T, const float* x, int N, int L, float* b, float* c, float* A,
 //   x, y    in   x(0..N-1), y(0..N-1)
 //   slope   out  0 on any failure;  icept  out  0 on any failure
 //   ierror  out  1 N <= 0;  2 points too close in x (D = N*Sxx - Sx^2 < 1e-10, absolute),
-//           D not finite or within 8 float roundings of N*Sxx (the abscissas are not
-//           resolved in 32 bits), or a slope or intercept that is not finite;  0 success
+//                D not finite or within 8 float roundings of N*Sxx (the abscissas are not
+//                resolved in 32 bits), or a slope or intercept that is not finite;  0 success
 void qvline(const float* x, const float* y, int N, float& slope, float& icept,
             int& ierror) noexcept;
+
 // qvexpf: exponential y ≈ scale·base^x (base: ratio per unit x, scale: value at x = 0).
 //   x in;  y in/out: replaced by log10 y(k)
 //   ierror  out  1 N <= 0 (y unchanged);  3 y(k) <= 0 (y(0..k-1) already replaced);
-//           2 from qvline, or base or scale beyond the float range (y replaced);  0 success
+//                2 from qvline, or base or scale beyond the float range (y replaced);
+//                0 success
 void qvexpf(const float* x, float* y, int N, float& base, float& scale,
             int& ierror) noexcept;
+
 // qvpwrf: power law y ≈ scale·x^power.
 //   x, y in/out: replaced by log10 x(k), log10 y(k)
 //   ierror  out  1 N <= 0 (data unchanged);  3 x(k) <= 0 or y(k) <= 0 (points 0..k-1
-//           already replaced);  2 from qvline, or scale beyond the float range (data
-//           replaced);  0 success
+//                already replaced);  2 from qvline, or scale beyond the float range
+//                (data replaced);  0 success
 void qvpwrf(float* x, float* y, int N, float& scale, float& power, int& ierror) noexcept;
+
 // qvxexp: y ≈ scale·x·e^(rate·x).
 //   x in;  y in/out: replaced by ln y(k) - ln x(k)
 //   ierror  out  1 N <= 0 (y unchanged);  3 x(k) <= 0 or y(k) <= 0 (y(0..k-1) already
-//           replaced);  2 from qvline, or scale beyond the float range (y replaced);
-//           0 success
+//                replaced);  2 from qvline, or scale beyond the float range (y replaced);
+//                0 success
 void qvxexp(const float* x, float* y, int N, float& rate, float& scale,
             int& ierror) noexcept;
 
@@ -652,16 +689,25 @@ void qvxexp(const float* x, float* y, int N, float& rate, float& scale,
 //   [-4, 4], where erf is +-1 in float. Within 1 float ulp for |x| >= 0.25; below that
 //   the 2 or 3 terms leave up to 1.2e-6 relative (near |x| = 0.19). qverf(NaN) is NaN.
 float qverf(float x) noexcept;
+
 // qvwlsh: sequency-ordered Walsh function wal(i, j) on 2^m points: +1 or -1.
 //   m  in  1..31;  i  in  function (number of sign changes), 0..2^m-1;  j  in  point,
 //   0..2^m-1. Arguments outside these ranges return 0.
 float qvwlsh(int m, int i, int j) noexcept;
+
 // qvdecm: resamples x(0..N) in place at ratio (>= 1) input samples per output sample by
 //   linear interpolation; output k lies at input position k*ratio (a running sum).
-//   x      in/out  x(0..N); on return x(0..Ni) the output, x(Ni+1..N) = 0; x(0) unchanged
-//   Ni     out     trunc(N/ratio)
-//   ierror out     1 ratio < 1 (or NaN) or N < ratio: x and Ni unchanged;  0 success
+//   x       in/out  x(0..N); on return x(0..Ni) the output, x(Ni+1..N) = 0; x(0) unchanged
+//   Ni      out     trunc(N/ratio)
+//   ierror  out     1 ratio < 1 (or NaN) or N < ratio: x and Ni unchanged;  0 success
 //   A difference of neighbours that overflows a float is formed again in double, so
 //   finite samples give finite output.
 void qvdecm(float* x, int N, float ratio, int& Ni, int& ierror) noexcept;
 // ==== end Statistics, curve fits, special functions ================================
+
+// qv_error_text: the plain-words text of a routine's error code, the same words as the
+// reference pages and the Python module's exceptions: qv_error_text("qvpowr", 3) is
+// "M is not a power of two, or is below 4". "success" for code 0; "not an error code of
+// this routine" for a code or a routine name it does not know. A cascade's section code s
+// reads "an output of section s ...". The text is a static string; never null.
+const char* qv_error_text(const char* routine, int code) noexcept;
