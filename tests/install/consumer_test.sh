@@ -7,6 +7,8 @@
 # Usage: consumer_test.sh <source dir> <scratch dir> <C++ compiler> [jobs]
 set -euo pipefail
 src=$1 scratch=$2 cxx=$3 jobs=${4:-4}
+# Run from make test, the make below must not inherit that make's BUILD or CMAKE_FLAGS.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 rm -rf "$scratch"
 mkdir -p "$scratch"
 build=$scratch/build
