@@ -30,12 +30,17 @@ tour2: deps
 	cmake --build $(BUILD) -j $(JOBS) --target tour2
 	./$(BUILD)/demo/tour2 $(ARGS)
 
-# A failing test is run again, up to three runs in all: the window and terminal tests wait
-# on X servers and pseudo-terminals with timeouts that a heavily loaded machine can miss.
-# A fault that fails every run still fails the target.
+# Every test runs once, except those labelled "waits" (the window and terminal tests,
+# which wait on X servers, pseudo-terminals and tmux with timeouts that a heavily loaded
+# machine can miss): a failing one of those is run again, up to three runs in all. A fault
+# that fails every run still fails the target, and a flaky library or console test shows.
+# A test that cannot reach a tool or a registry it needs is skipped and says why.
 test: deps-test
 	$(MAKE) build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:3
+	@status=0; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE waits || status=1; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L waits --repeat until-pass:3 || status=1; \
+	exit $$status
 
 # libFuzzer targets built with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
 # all run at once for FUZZ_SECONDS each (tests/fuzz/run.sh); findings in FUZZ_BUILD/findings.
@@ -49,7 +54,10 @@ fuzz: deps-test
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -perm -u+x | sort); do echo "== $$b"; $$b; done
 
-install: build
+# The library, its header, CMake package and pkg-config file, and both tours; what of
+# that is not built yet (after make tour1: tour2) is built first, nothing else.
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target qvdsp tour_1 tour2
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
 
 # Both tours compiled to WebAssembly, with the page, into $(WEB)/site (see web/build.sh).

@@ -42,12 +42,12 @@ void start_panel(detail::LayerState& st, const float* X, const float* Y, int N, 
   kit::Kit& k = current_kit();
   detail::layer_pen(15);
 
-  k.scale(X, N, st.xlen, xlog, PLTCOM.xmin, PLTCOM.xmax, st.xscale);
+  k.scale(X, N, st.xlen, xlog, PLTCOM.xmin, PLTCOM.xmax, st.xscale, false);
   if (IAXIS == 1) st.xscale.ndiv = 0;
   k.axis(st.xorg, st.yorg, " ", st.title_count, st.xlen, 0.0f, 0.1f, 0.1f, xlog, PLTCOM.xmin,
          PLTCOM.xmax, st.xscale);
 
-  k.scale(Y, N, st.ylen, ylog, PLTCOM.ymin, PLTCOM.ymax, st.yscale);
+  k.scale(Y, N, st.ylen, ylog, PLTCOM.ymin, PLTCOM.ymax, st.yscale, true);
   if (IAXIS == 1) st.yscale.ndiv = 0;
   kit::AxisScale yaxis = st.yscale;
   yaxis.ndiv = -yaxis.ndiv;

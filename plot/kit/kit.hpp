@@ -47,9 +47,10 @@ class Kit {
 
   // Axis limits for n data values on an axis of the given length (inches): round limits
   // start <= min and end >= max, and the tick parameters. log != 0: logarithmic axis
-  // (limits are powers of ten enclosing the positive values).
+  // (limits are powers of ten enclosing the positive values). vertical: the axis runs up
+  // the page (its numbers sit beside it, so only their height must fit a division).
   virtual void scale(const float* data, int n, float length, int log, float& start, float& end,
-                     AxisScale& s) = 0;
+                     AxisScale& s, bool vertical) = 0;
   // Axis from (x, y) at the angle (degrees) and length (inches), ticks and numbers at the
   // divisions, values start..end. The title (its first |ntitle| characters) is written
   // beyond the numbers. Ticks, numbers and title fall on the clockwise side of the axis

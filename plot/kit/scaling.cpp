@@ -12,10 +12,15 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-int max_divisions(float length) {
+int max_divisions(float length, double pixels_per_inch, bool vertical) {
   if (!(length > 0) || !std::isfinite(length)) return 2;
   // (The small allowance keeps a length of whole divisions, 2.0 / 0.4f, at 5.)
-  const double d = std::floor(static_cast<double>(length) / kMinDivision + 1e-6);
+  double d = std::floor(static_cast<double>(length) / (vertical ? kMinDivisionDown : kMinDivision) + 1e-6);
+  if (vertical && pixels_per_inch > 0) {
+    // As many divisions as hold a number's height and the gap, up to kShortAxisDivisions.
+    const double fit = std::floor(length * pixels_per_inch / (kNumberHeight * pixels_per_inch + kNumberGap));
+    d = std::max(d, std::min(fit, static_cast<double>(kShortAxisDivisions)));
+  }
   return static_cast<int>(std::clamp(d, 2.0, 50.0));
 }
 
@@ -111,7 +116,7 @@ double number_pixels(const std::string& number, double pixels_per_inch) {
 }
 
 void nice_scale(const float* data, int n, float length, int log, float& start, float& end,
-                AxisScale& s, double pixels_per_inch) {
+                AxisScale& s, double pixels_per_inch, bool vertical) {
   s = AxisScale{};
   if (data == nullptr) n = 0;
   if (log != 0) {
@@ -138,7 +143,7 @@ void nice_scale(const float* data, int n, float length, int log, float& start, f
     dhi += d;
   }
   const double range = dhi - dlo;
-  const int maxdiv = max_divisions(length);
+  const int maxdiv = max_divisions(length, pixels_per_inch, vertical);
   // From a tenth of the finest step the division count allows up to steps longer than
   // the whole range: every candidate that can fit.
   const int e0 = static_cast<int>(std::floor(std::log10(range / maxdiv))) - 1;
@@ -174,7 +179,8 @@ void nice_scale(const float* data, int n, float length, int log, float& start, f
       if (pixels_per_inch > 0) {
         set_linear(c, length, start, end, s);
         const double room = static_cast<double>(s.div_length) * pixels_per_inch;
-        if (widest_pixels(start, s, pixels_per_inch) + kNumberGap > room) continue;
+        const double need = vertical ? kNumberHeight * pixels_per_inch : widest_pixels(start, s, pixels_per_inch);
+        if (need + kNumberGap > room) continue;
       }
       if (better(c, fill, best, best_fill)) {
         best = c;

@@ -8,9 +8,14 @@
 
 namespace kit {
 
-// Shortest division the scaling aims for, in inches (about 26 pixels down and 38 across
-// on the screen): an axis of length L gets at most max(2, floor(L / kMinDivision)) divisions.
+// Shortest division the scaling aims for, in inches: a horizontal axis of length L gets at
+// most max(2, floor(L / kMinDivision)) divisions (about 36 pixels each on the screen), a
+// vertical one max(2, floor(L / kMinDivisionDown)) (about 23 pixels), and a short
+// vertical axis on the screen up to kShortAxisDivisions where its numbers fit their
+// divisions, so that a thin panel still gets 3 or more (its numbers only need their height).
 inline constexpr float kMinDivision = 0.4f;
+inline constexpr float kMinDivisionDown = 0.35f;
+inline constexpr int kShortAxisDivisions = 6;
 
 // A value beyond a round limit by no more than this fraction of a division is roundoff,
 // not data: it does not push the limit a division further out (the curve is clipped).
@@ -27,10 +32,11 @@ inline constexpr double kNumberGap = 4.0;
 // axis only the positive ones count). start <= every value <= end as 32-bit reals, up to
 // roundoff (kRoundoff of a division, or half a pixel). Of the 1, 2, 5 x 10^k steps that give at most the
 // division count, the one whose range the data fill best, more divisions on a tie; with
-// pixels_per_inch > 0 only steps whose widest number (kNumberHeight inches high at that
-// many pixels per inch) fits its division with kNumberGap to spare.
+// pixels_per_inch > 0 only steps whose numbers (kNumberHeight inches high at that many
+// pixels per inch) fit their divisions with kNumberGap to spare: the widest number across
+// a horizontal axis, the number height along a vertical one.
 void nice_scale(const float* data, int n, float length, int log, float& start, float& end,
-                AxisScale& s, double pixels_per_inch = 0);
+                AxisScale& s, double pixels_per_inch = 0, bool vertical = false);
 
 // Width in pixels of an axis number written at kNumberHeight inches at that many pixels per
 // inch.

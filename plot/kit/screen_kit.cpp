@@ -132,9 +132,11 @@ void ScreenKit::background(int colour) {
 void ScreenKit::pen(int colour) { pen_ = colour_index(colour); }
 
 void ScreenKit::scale(const float* data, int n, float length, int log, float& start, float& end,
-                      AxisScale& s) {
-  // The numbers must fit their divisions on either axis: measured at the smaller scale.
-  nice_scale(data, n, length, log, start, end, s, std::min(text_scale(), x_scale()));
+                      AxisScale& s, bool vertical) {
+  // The numbers must fit their divisions: across a horizontal axis measured at the smaller
+  // scale; up a vertical one only their height counts, at the vertical scale.
+  nice_scale(data, n, length, log, start, end, s, vertical ? text_scale() : std::min(text_scale(), x_scale()),
+             vertical);
 }
 
 // ---- Lines ----

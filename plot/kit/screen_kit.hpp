@@ -69,7 +69,7 @@ class ScreenKit : public Kit {
   void background(int colour) override;
   void pen(int colour) override;
   void scale(const float* data, int n, float length, int log, float& start, float& end,
-             AxisScale& s) override;
+             AxisScale& s, bool vertical) override;
   void axis(float x, float y, std::string_view title, int ntitle, float length, float angle,
             float title_height, float number_height, int log, float start, float end,
             const AxisScale& s) override;

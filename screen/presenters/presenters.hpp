@@ -49,6 +49,13 @@ std::string encode_sixel(const std::vector<std::uint8_t>& pixels, int w, int h);
 // a note on the last row says the size needed.
 std::string render_text(const Framebuffer& fb, int cols, int rows,
                         terminal::Colours colours = terminal::Colours::ansi16);
+// Where render_text puts the drawing: the rectangle of screen pixels shown and the
+// rectangle of terminal cells it fills (a redraw at a new size lays it out anew).
+struct TextPicture {
+  int source_x = 0, source_y = 0, source_w = 0, source_h = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+TextPicture text_picture(const Framebuffer& fb, int cols, int rows);
 
 // The background that text in colour fg is shown on in the 16 ANSI colours: bg, or
 // black or white where fg on bg reads poorly in a default terminal palette.

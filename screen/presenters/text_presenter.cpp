@@ -25,7 +25,9 @@ using terminal::Colours;
 struct Cell {
   enum Kind : std::uint8_t { blank, dots, text, box };
   Kind kind = blank;
-  bool curve = false;  // dots of a curve
+  bool curve = false;    // dots of a curve
+  bool upright = false;  // a character of upright text
+  bool number = false;   // a character of an axis number
   char32_t ch = U' ';
   std::uint8_t fg = 15, bg = 0;
 };
@@ -103,6 +105,44 @@ bool has_content(const Framebuffer& fb, std::uint8_t background, int x0, int y0,
     for (int x = std::max(0, x0); x < std::min(kWidth, x1); ++x)
       if (fb.pixel(x, y) != background && fb.role(x, y) != PixelRole::cell) return true;
   return false;
+}
+
+// The panels of the screen: each a rectangle whose left edge (a vertical axis) and bottom
+// edge (a horizontal axis) are long lines of drawn pixels meeting at its lower left
+// corner. Grid lines inside it are lines as long, but do not start at the corner (ticks
+// reach only a few pixels beyond it); a curve lying on an axis does not break it.
+std::vector<Rect> panels_of(const Framebuffer& fb, std::uint8_t background) {
+  constexpr int kLong = 24, kBeyond = 8;
+  const auto line_at = [&](int x, int y) {
+    return fb.pixel(x, y) != background && fb.role(x, y) != PixelRole::text && fb.role(x, y) != PixelRole::cell;
+  };
+  const auto plain_at = [&](int x, int y) { return line_at(x, y) && fb.role(x, y) == PixelRole::plain; };
+  // A run of line pixels from (x, y) in direction (dx, dy) that starts and ends on plain
+  // pixels, half of them plain at least: its last plain pixel, or (x, y) when it is short.
+  const auto run_end = [&](int x, int y, int dx, int dy) {
+    int plain = 0, n = 0, last = 0;
+    for (int i = 0;; ++i) {
+      const int px = x + i * dx, py = y + i * dy;
+      if (px < 0 || py < 0 || px >= kWidth || py >= kHeight || !line_at(px, py)) break;
+      ++n;
+      if (plain_at(px, py)) ++plain, last = i;
+    }
+    return 2 * plain >= n ? last : 0;
+  };
+  std::vector<Rect> panels;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (!plain_at(x, y)) continue;
+      // The corner: a long line to the right and one upward, neither going on far beyond.
+      const int right = run_end(x, y, 1, 0), up = run_end(x, y, 0, -1);
+      if (right < kLong || up < kLong) continue;
+      if (run_end(x, y, -1, 0) > kBeyond || run_end(x, y, 0, 1) > kBeyond) continue;
+      // The lowest row of the line upward that still has the long line to the right.
+      if (y + 1 < kHeight && run_end(x, y + 1, 1, 0) >= kLong) continue;
+      if (x > 0 && run_end(x - 1, y, 0, -1) >= kLong) continue;
+      panels.push_back({x, y - up, right + 1, up + 1});
+    }
+  return panels;
 }
 
 // The source scaled into w x h terminal cells, filling them: a screen cell of 8 x 16
@@ -183,13 +223,69 @@ Layout apart(const Framebuffer& fb, const std::vector<Box>& boxes, std::uint8_t 
   return best;
 }
 
+// A panel in terminal cells (inclusive): rows r0 (top) .. r1 (its horizontal axis),
+// columns c0 (its vertical axis) .. c1.
+struct CellPanel {
+  int r0, c0, r1, c1;
+};
+
+// What the text must keep clear of: for each cell, the panel whose picture it is in
+// (-1: none), and whether it carries an axis line.
+struct Panels {
+  std::vector<Rect> pixels;
+  std::vector<CellPanel> cells;
+  std::vector<int> owner;
+  std::vector<std::uint8_t> axis;
+};
+
+Panels panels_on(const std::vector<Rect>& panels, const Layout& L, int cols, int rows) {
+  const Rect& s = L.source;
+  const Rect& p = L.picture;
+  // The cell whose dots a pixel falls in, as draw_picture divides the source.
+  const auto cell_of = [](int v, int origin, int length, int n, int dots) {
+    int i = 0;
+    while (i + 1 < dots * n && origin + static_cast<int>(static_cast<long>(i + 1) * length / (dots * n)) <= v) ++i;
+    return i / dots;
+  };
+  const auto col = [&](int x) { return p.x + cell_of(x, s.x, s.w, p.w, 2); };
+  const auto row = [&](int y) { return p.y + cell_of(y, s.y, s.h, p.h, 4); };
+  Panels out;
+  out.owner.assign(static_cast<std::size_t>(cols) * rows, -1);
+  out.axis.assign(static_cast<std::size_t>(cols) * rows, 0);
+  for (const Rect& r : panels) {
+    CellPanel c{std::max(0, row(r.y)), std::max(0, col(r.x)), std::min(rows - 1, row(r.y + r.h - 1)),
+                std::min(cols - 1, col(r.x + r.w - 1))};
+    if (c.r0 > c.r1 || c.c0 > c.c1) continue;
+    const int id = static_cast<int>(out.cells.size());
+    out.cells.push_back(c);
+    out.pixels.push_back(r);
+    for (int rr = c.r0; rr <= c.r1; ++rr)
+      for (int cc = c.c0; cc <= c.c1; ++cc) {
+        const std::size_t i = static_cast<std::size_t>(rr) * cols + cc;
+        if (out.owner[i] < 0) out.owner[i] = id;
+        if (rr == c.r1 || cc == c.c0) out.axis[i] = 1;
+      }
+  }
+  return out;
+}
+
+// How many terminal cells the drawing (what is drawn besides the boxes) takes in a layout.
+double drawing_cells(const Layout& L, const Framebuffer& fb, std::uint8_t background) {
+  if (L.picture.w == 0) return 0;
+  const Rect c = content_of(fb, background);
+  return double(c.w) * L.picture.w / L.source.w * double(c.h) * L.picture.h / L.source.h;
+}
+
 // The picture as braille, 2 x 4 dots a cell. A dot takes the commonest colour of its
 // footprint among the curve pixels, else among the other drawn pixels; text and cell
 // pixels are left out, since they are written as characters. A cell with curve dots
-// shows those alone, in the curve's colour, so that a curve on a grid line or an axis
-// stays visible.
+// shows those alone, in the curve's colour, so that a curve on a grid line stays
+// visible; on an axis it shows the axis dots too, so that the axis line stays whole.
+// Where curves of several colours share a cell (each with a quarter of its curve pixels
+// at least), the cells take their colours in turn, by column and row, so that a curve
+// drawn over another along a stretch leaves the one under it visible.
 void draw_picture(const Framebuffer& fb, const Layout& L, std::uint8_t background, int cols,
-                  std::vector<Cell>& cells) {
+                  const Panels& panels, std::vector<Cell>& cells) {
   const Rect& s = L.source;
   const Rect& p = L.picture;
   static constexpr int bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
@@ -198,7 +294,7 @@ void draw_picture(const Framebuffer& fb, const Layout& L, std::uint8_t backgroun
   };
   for (int r = 0; r < p.h; ++r)
     for (int c = 0; c < p.w; ++c) {
-      std::array<int, 16> curve{}, plain{};
+      std::array<int, 16> curve{}, plain{}, curve_pixels{};
       int curve_pattern = 0, plain_pattern = 0;
       for (int dy = 0; dy < 4; ++dy) {
         const int y0 = edge(s.y, s.h, 4 * r + dy, 4 * p.h);
@@ -214,6 +310,7 @@ void draw_picture(const Framebuffer& fb, const Layout& L, std::uint8_t backgroun
               if (v == background || role == PixelRole::text || role == PixelRole::cell) continue;
               ++(role == PixelRole::curve ? nc : np)[v];
             }
+          for (int v = 0; v < 16; ++v) curve_pixels[static_cast<std::size_t>(v)] += nc[static_cast<std::size_t>(v)];
           const auto commonest = [](const std::array<int, 16>& n) {
             return static_cast<int>(std::max_element(n.begin(), n.end()) - n.begin());
           };
@@ -221,18 +318,29 @@ void draw_picture(const Framebuffer& fb, const Layout& L, std::uint8_t backgroun
           if (nc[vc] > 0) {
             ++curve[vc];
             curve_pattern |= bit[dy][dx];
-          } else if (np[vp] > 0) {
+          }
+          if (np[vp] > 0) {
             ++plain[vp];
             plain_pattern |= bit[dy][dx];
           }
         }
       }
-      Cell& cell = cells[static_cast<std::size_t>(p.y + r) * cols + p.x + c];
+      const std::size_t at = static_cast<std::size_t>(p.y + r) * cols + p.x + c;
+      Cell& cell = cells[at];
       const bool on_curve = curve_pattern != 0;
       const auto& n = on_curve ? curve : plain;
-      const int pattern = on_curve ? curve_pattern : plain_pattern;
+      const int pattern = on_curve ? curve_pattern | (panels.axis[at] ? plain_pattern : 0) : plain_pattern;
       cell.bg = background;
       cell.fg = static_cast<std::uint8_t>(std::max_element(n.begin(), n.end()) - n.begin());
+      if (on_curve) {
+        int total = 0;
+        for (int v : curve_pixels) total += v;
+        std::array<std::uint8_t, 16> shared{};
+        int k = 0;
+        for (int v = 0; v < 16; ++v)
+          if (4 * curve_pixels[static_cast<std::size_t>(v)] >= total) shared[static_cast<std::size_t>(k++)] = static_cast<std::uint8_t>(v);
+        if (k > 1) cell.fg = shared[static_cast<std::size_t>((p.x + c + p.y + r) % k)];
+      }
       cell.kind = pattern ? Cell::dots : Cell::blank;
       cell.curve = on_curve;
       cell.ch = pattern ? static_cast<char32_t>(0x2800 + pattern) : U' ';
@@ -247,7 +355,36 @@ struct Label {
   int row = 0, col = 0;  // where its first character would go
   double along = 0;      // its position along its axis (to order the numbers of one axis)
   std::uint8_t colour = 15;
+  int own = -1;   // the panel it was written inside (it may stay there), or -1
+  int home = -1;  // the panel it belongs to (the nearest), or -1
+  bool number = false;  // a number of an axis
 };
+
+std::string trimmed(const std::string& t) {
+  const auto a = t.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return t.substr(a, t.find_last_not_of(' ') + 1 - a);
+}
+
+// Shorter forms of a title, longest first: its last word left out (a unit in
+// parentheses, a symbol), then more, keeping half of its words at least.
+std::vector<std::string> shortened(const std::string& t) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < t.size();) {
+    const std::size_t a = t.find_first_not_of(' ', i);
+    if (a == std::string::npos) break;
+    const std::size_t b = std::min(t.find(' ', a), t.size());
+    words.push_back(t.substr(a, b - a));
+    i = b;
+  }
+  std::vector<std::string> out;
+  for (std::size_t keep = words.size() - (words.empty() ? 0 : 1); 2 * keep >= words.size() && keep > 0; --keep) {
+    std::string s = words[0];
+    for (std::size_t w = 1; w < keep; ++w) s += ' ' + words[w];
+    out.push_back(s);
+  }
+  return out;
+}
 
 bool is_number(const std::string& t) {
   bool digit = false;
@@ -258,34 +395,40 @@ bool is_number(const std::string& t) {
   return digit;
 }
 
-std::string trimmed(const std::string& t) {
-  const auto a = t.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return t.substr(a, t.find_last_not_of(' ') + 1 - a);
-}
-
 class Placer {
  public:
-  Placer(std::vector<Cell>& cells, int cols, int rows, std::uint8_t background)
-      : cells_(cells), cols_(cols), rows_(rows), background_(background) {}
+  Placer(std::vector<Cell>& cells, int cols, int rows, std::uint8_t background, const Panels& panels)
+      : cells_(cells), cols_(cols), rows_(rows), background_(background), panels_(panels) {}
 
   // Whether the label fits with its first character at (r, c): inside the terminal, off
-  // the box and off other text with a blank cell between them, and over no dots, or
-  // over no curve's dots, or over any, as over allows.
-  // off the picture's dots.
+  // the box, off every axis line and out of every panel but its own, off other text with
+  // a blank cell between them (upright text two columns from other text, so that two
+  // upright titles side by side do not read as one), and over no dots, or over no
+  // curve's dots, or over any, as over allows.
   enum Over { no_dots, grid_dots, any_dots };
   bool fits(const Label& l, int r, int c, bool upright, Over over) const {
     const int n = static_cast<int>(l.text.size());
     const int dr = upright ? 1 : 0, dc = upright ? 0 : 1;
+    if (n == 0) return false;
     if (r < 0 || c < 0 || r + dr * (n - 1) >= rows_ || c + dc * (n - 1) >= cols_) return false;
     if (is_text(r - dr, c - dc) || is_text(r + dr * n, c + dc * n)) return false;
     for (int i = 0; i < n; ++i) {
       const int rr = r + dr * i, cc = c + dc * i;
       const Cell& cell = at(rr, cc);
+      const std::size_t k = static_cast<std::size_t>(rr) * cols_ + cc;
       if (cell.kind == Cell::text || cell.kind == Cell::box) return false;
+      if (panels_.axis[k] || (panels_.owner[k] >= 0 && panels_.owner[k] != l.own)) return false;
       if (cell.kind == Cell::dots && (over == no_dots || (over == grid_dots && cell.curve))) return false;
-      if (upright && (is_text(rr, cc - 1) || is_text(rr, cc + 1))) return false;
+      if (upright && (is_text(rr, cc - 1) || is_text(rr, cc + 1) || is_text(rr, cc - 2) || is_text(rr, cc + 2) ||
+                      is_box(rr, cc - 1) || is_box(rr, cc + 1)))
+        return false;
+      if (!upright && (is_upright_text(rr, cc - 1) || is_upright_text(rr, cc + 1))) return false;
     }
+    // A title written flat keeps three cells from the numbers of an axis (between two of
+    // them it would read as one of them).
+    if (!l.number && !upright)
+      for (int cc = c - 3; cc < c + n + 3; ++cc)
+        if (cc >= 0 && cc < cols_ && at(r, cc).number) return false;
     return true;
   }
 
@@ -296,6 +439,36 @@ class Placer {
       cell.fg = l.colour;
       cell.bg = background_;
       cell.kind = Cell::text;
+      cell.upright = upright && l.text.size() > 1;
+      cell.number = l.number;
+    }
+  }
+
+  // A title: at or near its place (place_near), else a shorter form of it there, else
+  // laid flat on the row above its panel, else left out.
+  void place_title(const Label& l) {
+    if (place_near(l)) return;
+    for (const std::string& t : shortened(l.text)) {
+      Label s = l;
+      s.text = t;
+      if (l.upright) s.row = l.row + (static_cast<int>(l.text.size()) - static_cast<int>(t.size())) / 2;
+      else s.col = l.col + (static_cast<int>(l.text.size()) - static_cast<int>(t.size())) / 2;
+      if (place_near(s)) return;
+    }
+    if (l.home < 0) return;
+    const CellPanel& p = panels_.cells[static_cast<std::size_t>(l.home)];
+    std::vector<std::string> forms{l.text};
+    for (const std::string& t : shortened(l.text)) forms.push_back(t);
+    for (const std::string& t : forms) {
+      Label s = l;
+      s.text = t;
+      s.upright = false;
+      const int n = static_cast<int>(t.size());
+      const int mid = (p.c0 + p.c1 + 1) / 2 - n / 2;
+      for (const Over over : {no_dots, grid_dots})
+        for (int dc = 0; dc <= (p.c1 - p.c0) / 2; ++dc)
+          for (const int c : {mid - dc, mid + dc})
+            if (c >= p.c0 - 2 && c + n <= p.c1 + 3 && fits(s, p.r0 - 1, c, false, over)) return put(s, p.r0 - 1, c, false);
     }
   }
 
@@ -303,7 +476,7 @@ class Placer {
   // overlaps where it was (upright text may also run across, ending or starting at its
   // column, beside it or just beyond its ends), over no dots if that can be helped.
   // Text that finds no place is left out rather than cut or put far away.
-  void place_movable(const Label& l) {
+  bool place_near(const Label& l) {
     const int n = static_cast<int>(l.text.size());
     struct Try {
       int cost, r, c;
@@ -312,7 +485,8 @@ class Placer {
     // Its own place first, even over the grid (a label the program put inside a panel).
     std::vector<Try> tries{{-1, l.row, l.col, l.upright}};
     if (l.upright) {
-      for (int dc = -2; dc <= 2; ++dc)
+      // (Further away from its panel, to the left, an upright title still reads as its own.)
+      for (int dc = -6; dc <= 2; ++dc)
         for (int dr = -n / 2; dr <= n / 2; ++dr)
           tries.push_back({4 * std::abs(dc) + 3 * std::abs(dr), l.row + dr, l.col + dc, true});
       const int mid = l.row + n / 2;
@@ -329,7 +503,11 @@ class Placer {
     std::stable_sort(tries.begin(), tries.end(), [](const Try& a, const Try& b) { return a.cost < b.cost; });
     for (const Over over : {no_dots, grid_dots, any_dots})
       for (const Try& t : tries)
-        if (fits(l, t.r, t.c, t.upright, t.cost < 0 ? std::max(over, grid_dots) : over)) return put(l, t.r, t.c, t.upright);
+        if (fits(l, t.r, t.c, t.upright, t.cost < 0 ? std::max(over, grid_dots) : over)) {
+          put(l, t.r, t.c, t.upright);
+          return true;
+        }
+    return false;
   }
 
   // The numbers of one axis, in order along it: every k-th of them, with the smallest k
@@ -350,11 +528,11 @@ class Placer {
         for (int j = i + k; ok && j < n; j += k) ok = !touch(group[static_cast<std::size_t>(i)], group[static_cast<std::size_t>(j)]);
       if (ok) break;
     }
-    // Numbers may cover grid, axis and tick dots (a coarse row may hold both the axis
-    // and its numbers) but should not cover a curve. The chosen numbers move together
-    // one step away from the axis when that row is clear of dots for all of them, or
-    // when it takes more of them off curves (a number with no room at all counts worse
-    // than one over a curve).
+    // Numbers may cover grid and tick dots but neither a curve nor an axis line (a coarse
+    // row may hold both the axis and its numbers). The chosen numbers move together one
+    // step away from the axis when that row is clear of dots for all of them, or one or
+    // two steps when that takes more of them off curves and axes (a number with no room
+    // at all counts worse than one over a curve).
     const auto cost = [&](int dr, int dc, Over over) {
       int count = 0;
       for (int i = 0; i < n; i += k) {
@@ -364,12 +542,20 @@ class Placer {
       }
       return count;
     };
-    const bool step = (cost(0, 0, no_dots) > 0 && cost(away[0], away[1], no_dots) == 0) ||
-                      cost(away[0], away[1], grid_dots) < cost(0, 0, grid_dots);
+    int step = cost(0, 0, no_dots) > 0 && cost(away[0], away[1], no_dots) == 0 ? 1 : 0;
+    for (int s = 1; s <= 2; ++s)
+      if (cost(s * away[0], s * away[1], grid_dots) < cost(step * away[0], step * away[1], grid_dots)) step = s;
+    // A number with no room where the others go may stand up to two steps nearer to or
+    // further from its axis, still beside its tick.
     for (int i = 0; i < n; i += k) {
       const Label& l = group[static_cast<std::size_t>(i)];
-      const int r = l.row + (step ? away[0] : 0), c = l.col + (step ? away[1] : 0);
-      if (fits(l, r, c, false, any_dots)) put(l, r, c, false);
+      for (const int s : {step, 0, 1, 2}) {
+        const int r = l.row + s * away[0], c = l.col + s * away[1];
+        if (fits(l, r, c, false, any_dots)) {
+          put(l, r, c, false);
+          break;
+        }
+      }
     }
   }
 
@@ -379,17 +565,22 @@ class Placer {
   bool is_text(int r, int c) const {
     return r >= 0 && r < rows_ && c >= 0 && c < cols_ && at(r, c).kind == Cell::text;
   }
+  bool is_upright_text(int r, int c) const { return is_text(r, c) && at(r, c).upright; }
+  bool is_box(int r, int c) const {
+    return r >= 0 && r < rows_ && c >= 0 && c < cols_ && at(r, c).kind == Cell::box;
+  }
 
   std::vector<Cell>& cells_;
   int cols_, rows_;
   std::uint8_t background_;
+  const Panels& panels_;
 };
 
 // The stroke-text runs as labels at the terminal cells their pixels fall in: numbers of
 // an axis (runs of digits sharing a baseline, or a right or a left end) as groups, the
 // rest one by one. Runs under the box, and blank ones, are left out.
 void draw_text(const Framebuffer& fb, const Layout& L, std::uint8_t background, int cols, int rows,
-               std::vector<Cell>& cells) {
+               const Panels& panels, std::vector<Cell>& cells) {
   const Rect& s = L.source;
   const Rect& p = L.picture;
   const auto tx = [&](double x) { return p.x + (x - s.x) * p.w / s.w; };
@@ -438,6 +629,7 @@ void draw_text(const Framebuffer& fb, const Layout& L, std::uint8_t background, 
         r.group = static_cast<int>(groups.size());
         const int n = static_cast<int>(r.text.size());
         Label l{r.text, false, 0, 0, 0, r.run->colour};
+        l.number = true;
         l.row = static_cast<int>(std::floor(ty(r.cy)));
         if (anchor == 0) l.col = static_cast<int>(std::floor(tx(r.cx) - n / 2.0 + 0.5));
         if (anchor > 0) l.col = static_cast<int>(std::ceil(tx(r.x + r.w) - 1e-6)) - n;
@@ -453,13 +645,22 @@ void draw_text(const Framebuffer& fb, const Layout& L, std::uint8_t background, 
   group_by([](const Run& r) { return r.x + r.w; }, 1);
   group_by([](const Run& r) { return r.x; }, -1);
 
-  Placer placer(cells, cols, rows, background);
+  Placer placer(cells, cols, rows, background, panels);
   for (std::size_t i = 0; i < groups.size(); ++i) placer.place_numbers(std::move(groups[i]), aways[i]);
   for (const Run& r : runs) {
     if (r.group >= 0) continue;
     const int n = static_cast<int>(r.text.size());
     const double cx = r.cx, cy = r.cy;
     Label l{r.text, r.upright, 0, 0, 0, r.run->colour};
+    // Its panel: the one it is written inside, else the nearest one.
+    double nearest = 1e30;
+    for (std::size_t i = 0; i < panels.pixels.size(); ++i) {
+      const Rect& q = panels.pixels[i];
+      const double dx = std::max({0.0, q.x - cx, cx - (q.x + q.w)}), dy = std::max({0.0, q.y - cy, cy - (q.y + q.h)});
+      const double d = std::hypot(dx, dy);
+      if (d == 0 && l.own < 0) l.own = static_cast<int>(i);
+      if (d < nearest) nearest = d, l.home = static_cast<int>(i);
+    }
     if (r.upright) {
       l.col = static_cast<int>(std::floor(tx(cx)));
       l.row = static_cast<int>(std::floor(ty(cy) - n / 2.0 + 0.5));
@@ -469,7 +670,7 @@ void draw_text(const Framebuffer& fb, const Layout& L, std::uint8_t background, 
       l.row = static_cast<int>(std::floor(ty(cy)));
       l.col = static_cast<int>(std::floor(tx(cx) - n / 2.0 + 0.5));
     }
-    placer.place_movable(l);
+    placer.place_title(l);
   }
 }
 
@@ -544,20 +745,43 @@ std::uint8_t readable_background(std::uint8_t fg, std::uint8_t bg) {
   return contrast(f, kAnsi[0]) >= contrast(f, kAnsi[15]) ? 0 : 15;
 }
 
+namespace {
+
+// The whole screen as it is, unless the boxes stacked apart leave the drawing more cells
+// (the screen's own rows between box and panels would stay an empty band).
+Layout layout_of(const Framebuffer& fb, const std::vector<Box>& boxes, std::uint8_t background, int cols, int rows) {
+  Layout L = overlay(fb, boxes, background, cols, rows);
+  if (L.picture.w == 0) return apart(fb, boxes, background, cols, rows);
+  if (!boxes.empty()) {
+    Layout A = apart(fb, boxes, background, cols, rows);
+    if (A.note.empty() && drawing_cells(A, fb, background) > 1.1 * drawing_cells(L, fb, background)) return A;
+  }
+  return L;
+}
+
+}  // namespace
+
+TextPicture text_picture(const Framebuffer& fb, int cols, int rows) {
+  if (cols <= 0 || rows <= 0) return {};
+  const Layout L = layout_of(fb, boxes_of(fb), background_of(fb), std::min(cols, 1000), std::min(rows, 1000));
+  return {L.source.x, L.source.y, L.source.w, L.source.h, L.picture.x, L.picture.y, L.picture.w, L.picture.h};
+}
+
 std::string render_text(const Framebuffer& fb, int cols, int rows, Colours colours) {
   if (cols <= 0 || rows <= 0) return {};
   cols = std::min(cols, 1000);  // the screen never needs more; a wild size costs nothing
   rows = std::min(rows, 1000);
   const std::uint8_t background = background_of(fb);
   const auto boxes = boxes_of(fb);
-  Layout L = overlay(fb, boxes, background, cols, rows);
-  if (L.picture.w == 0) L = apart(fb, boxes, background, cols, rows);
+  const Layout L = layout_of(fb, boxes, background, cols, rows);
 
   // The whole terminal in the screen's background, as the whole screen is.
   Cell blank;
   blank.bg = background;
   std::vector<Cell> cells(static_cast<std::size_t>(cols) * rows, blank);
-  draw_picture(fb, L, background, cols, cells);
+  const Panels panels = panels_on(panels_of(fb, background), L, cols, rows);
+
+  draw_picture(fb, L, background, cols, panels, cells);
   // The box cells as themselves, in their own colours, one terminal cell each.
   for (std::size_t i = 0; i < L.box_at.size(); ++i) {
     const Box& b = boxes[i];
@@ -573,7 +797,7 @@ std::string render_text(const Framebuffer& fb, int cols, int rows, Colours colou
       }
   }
   const int text_rows = L.note.empty() ? rows : rows - 1;
-  draw_text(fb, L, background, cols, text_rows, cells);
+  draw_text(fb, L, background, cols, text_rows, panels, cells);
 
   std::string out;
   out.reserve(static_cast<std::size_t>(cols) * rows * 8);

@@ -12,14 +12,15 @@
 #   screen/tools/make_mode_images.sh docs/images build/demo/tour_1
 #
 # Where tour_1 and tour2 both sit in COMMAND's directory, it also captures the text
-# screen of TOUR_1 option 41 and TOUR2 option 42 in an xterm of 80x24 and of 120x40.
+# screen of TOUR_1 option 41 and TOUR2 option 42 in an xterm of 80x24 and of 120x40,
+# and of TOUR_1 option 53 at 80x24.
 #
 # Needs (Debian): xvfb xterm xdotool imagemagick fonts-dejavu-core.
 # Writes OUTDIR/screen-{window,sixel,text,png,none}.png, and
-# OUTDIR/text-{tour1-41,tour2-42}-{80x24,120x40}.png.
+# OUTDIR/text-{tour1-41,tour2-42}-{80x24,120x40}.png and OUTDIR/text-tour1-53-80x24.png.
 set -euo pipefail
 
-usage() { sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 [ $# -ge 2 ] || usage
 out=$1; shift
 keys=1
@@ -113,6 +114,7 @@ if [ -x "$bin/tour_1" ] && [ -x "$bin/tour2" ]; then
     shoot_text "$bin/tour_1" tour1-41 "$geometry" 4 41
     shoot_text "$bin/tour2" tour2-42 "$geometry" 4 42
   done
+  shoot_text "$bin/tour_1" tour1-53 80x24 5 53
 fi
 
 ls -1 "$out"/screen-*.png "$out"/text-*.png 2>/dev/null

@@ -81,8 +81,8 @@ class PanelKit : public kit::Kit {
   void page(float r, float xs, float ys, float xo, float yo) override { k.page(r, xs, ys, xo, yo); }
   void background(int c) override { k.background(c); }
   void pen(int c) override { k.pen(c); }
-  void scale(const float* d, int n, float len, int lg, float& s, float& e, kit::AxisScale& a) override {
-    k.scale(d, n, len, lg, s, e, a);
+  void scale(const float* d, int n, float len, int lg, float& s, float& e, kit::AxisScale& a, bool v) override {
+    k.scale(d, n, len, lg, s, e, a, v);
   }
   void axis(float x, float y, std::string_view t, int nt, float len, float ang, float th, float nh, int lg,
             float s, float e, const kit::AxisScale& a) override {

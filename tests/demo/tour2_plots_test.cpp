@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <complex>
 #include <cstdio>
 #include <string>
@@ -529,6 +530,37 @@ TEST_F(Tour2Plots, Option8ErrorShrinksAsTheWeightsAdapt) {
   EXPECT_LT(rms(100, 200), rms(0, 100));
   EXPECT_LT(rms(399, 499), 0.5L * rms(0, 50));
   EXPECT_THAT(texts(), ::testing::ElementsAre(" ", "x(k), y(k)", "Sample no. (k)", "e(k)"));
+}
+
+}  // namespace
+
+namespace {
+
+// The overlaid panels (option 42 bottom, option 8 top) have no room for a legend beside
+// their curves: the box names each curve's colour, and the curves are drawn in them.
+TEST_F(Tour2Plots, OverlaysKeyedInTheBoxByColour) {
+  const struct {
+    void (*option)();
+    std::size_t first, second;  // the overlaid curves, in drawing order
+    int box_lines;
+    const char *first_words, *second_words;
+  } cases[] = {{tour2::option42, 2, 3, 12, "e(k)", "x(k) minus its fundamental"},
+               {tour2::option8, 0, 1, 13, "d(k)=x(k+1)", "output y(k)"}};
+  const std::map<int, std::string> name = {{14, "yellow"}, {10, "green"}};
+  for (const auto& c : cases) {
+    run(c.option);
+    ASSERT_GT(kit.curves.size(), c.second);
+    std::string box;
+    for (const auto& line : box_text(1, 1, c.box_lines)) box += line + " ";
+    const int a = kit.curves[c.first].colour, b = kit.curves[c.second].colour;
+    ASSERT_TRUE(name.count(a) && name.count(b)) << a << " " << b;
+    // The first curve's words, its colour, the second curve's words, its colour.
+    const std::size_t w1 = box.find(c.first_words), w2 = box.find(c.second_words, w1);
+    ASSERT_NE(w2, std::string::npos) << box;
+    const std::size_t c1 = box.find(name.at(a), w1), c2 = box.find(name.at(b), w2);
+    EXPECT_LT(c1, w2) << box;
+    EXPECT_NE(c2, std::string::npos) << box;
+  }
 }
 
 }  // namespace

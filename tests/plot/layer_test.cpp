@@ -109,6 +109,8 @@ TEST_F(Layer, PanelGeometryScalesAxesAndGrid) {
   // The y axis gets its division count negated; the kit's parameters otherwise unchanged.
   EXPECT_EQ(xa.s.ndiv, kit.scales[0].s.ndiv);
   EXPECT_EQ(ya.s.ndiv, -kit.scales[1].s.ndiv);
+  EXPECT_FALSE(kit.scales[0].vertical);
+  EXPECT_TRUE(kit.scales[1].vertical);
   EXPECT_FLOAT_EQ(ya.s.div_length, kit.scales[1].s.div_length);
 
   ASSERT_EQ(kit.grids.size(), 1u);

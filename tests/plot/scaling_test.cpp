@@ -120,6 +120,40 @@ TEST(Scaling, ChosenLimitsAndSteps) {
   }
 }
 
+// A vertical axis on the screen: its numbers sit beside it, so only their height must fit
+// a division; a thin panel gets as many divisions as its numbers' height allows.
+TEST(Scaling, VerticalAxesCountTheNumbersHeight) {
+  struct Row {
+    const char* name;
+    float lo, hi, pixels;
+    float start, end, step;
+    int least_divisions;
+  };
+  const Row rows[] = {
+      // "-1.5" is wider than a 25-pixel division but only 6.6 pixels high.
+      {"square wave on a 150-pixel panel", -1.184f, 1.184f, 150, -1.5f, 1.5f, 0.5f, 6},
+      {"square wave on a 172-pixel panel", -1.184f, 1.184f, 172, -1.5f, 1.5f, 0.5f, 6},
+      {"square wave on a 44-pixel panel", -1.184f, 1.184f, 44, -2, 2, 1, 3},
+      {"canceller output on a 44-pixel panel", -0.78f, 0.78f, 44, -1, 1, 0.5f, 3},
+      {"prediction error on a 64-pixel panel", -0.62f, 1.025f, 64, -1, 1.5f, 0.5f, 3},
+      {"decibels on a 150-pixel panel", -80, 0, 150, -80, 0, 20, 4},
+  };
+  constexpr double kPpi = 66;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const float data[] = {r.lo, r.hi};
+    float start = 0, end = 0;
+    kit::AxisScale s;
+    const float length = static_cast<float>(r.pixels / kPpi);
+    kit::nice_scale(data, 2, length, 0, start, end, s, kPpi, true);
+    EXPECT_FLOAT_EQ(start, r.start);
+    EXPECT_FLOAT_EQ(end, r.end);
+    EXPECT_FLOAT_EQ(s.step, r.step);
+    EXPECT_GE(s.ndiv, r.least_divisions);
+    EXPECT_LE(kit::kNumberHeight * kPpi + kit::kNumberGap, s.div_length * kPpi);
+  }
+}
+
 TEST(Scaling, IgnoresValuesThatAreNotNumbers) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();

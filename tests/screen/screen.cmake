@@ -21,7 +21,7 @@ target_compile_options(screen_present_driver PRIVATE -Wall -Wextra)
 target_link_libraries(screen_present_driver PRIVATE qv_screen)
 
 # The terminal presenters, on pseudo-terminals (and in tmux when it is installed).
-qv_add_test(screen_terminal_test LABELS quick
+qv_add_test(screen_terminal_test LABELS quick waits
   SOURCES screen/terminal_test.cpp
   LIBS qv_screen util)
 target_compile_definitions(screen_terminal_test PRIVATE
@@ -36,7 +36,7 @@ endif()
 # tests skip themselves where Xvfb, xdotool, ImageMagick or xterm are missing.
 find_package(X11 QUIET)
 # Their X servers and windows are timed, so they run one at a time.
-qv_add_test(screen_display_test LABELS quick LOCK x_display
+qv_add_test(screen_display_test LABELS quick waits LOCK x_display
   SOURCES screen/display_test.cpp
   LIBS qv_screen util)
 target_compile_definitions(screen_display_test PRIVATE
@@ -66,7 +66,7 @@ qv_add_test(screen_text_render_test LABELS quick
 
 # The text screens of the real programs in tmux, where both are built.
 if(TARGET tour_1 AND TARGET tour2)
-  qv_add_test(screen_text_tour_test LABELS full
+  qv_add_test(screen_text_tour_test LABELS full waits
     SOURCES screen/text_tour_test.cpp
     LIBS qv_screen)
   target_compile_definitions(screen_text_tour_test PRIVATE

@@ -1,7 +1,7 @@
 // The text screen of the real programs in tmux at 80x24, 120x40 and 200x60: TOUR_1
 // option 41 and TOUR2 option 42 show their box whole and inside the pane with nothing
-// over it, their axis titles readable, and TOUR_1 41's 0-dB passband drawn in the
-// curve's colour even where it lies on a grid line.
+// over it, their axis titles readable (those that have room at 80x24), and TOUR_1 41's
+// 0-dB passband drawn in the curve's colour even where it lies on a grid line.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -148,6 +148,9 @@ struct Screen {
   int box_lines;
   std::string first_line;  // of the box
   std::vector<std::string> titles;
+  // At 80x24, with the box above the panels: what has room (a title is shortened by
+  // words, laid flat or left out rather than written into another panel).
+  std::vector<std::string> titles_80x24;
 };
 
 // The box: its frame whole, inside the pane, its first line in it, nothing else in it.
@@ -217,9 +220,9 @@ TEST(TextTours, BoxWholeTitlesReadablePassbandDrawn) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux not installed";
   const Screen screens[] = {
       {"TOUR_1 41", QVDSP_TOUR1_EXE, {"4", "41"}, 13, "Power gain of a bandpass IIR filter designed with QVIIRD: a",
-       {"Frequency (MHz)", "Power gain (dBgain)"}},
+       {"Frequency (MHz)", "Power gain (dBgain)"}, {"Power gain"}},
       {"TOUR2 42", QVDSP_TOUR2_EXE, {"4", "42"}, 12, "Noise cancelling. Top: 128 samples of (1) x(k), the square wave.",
-       {"Sample no. (k)", "x(k)", "y(k)", "e(k)"}},
+       {"Sample no. (k)", "x(k)", "y(k)", "e(k)"}, {"x(k)", "y(k)", "e(k)"}},
   };
   for (const auto& size : {std::array<int, 2>{80, 24}, {120, 40}, {200, 60}})
     for (const Screen& s : screens) {
@@ -233,7 +236,7 @@ TEST(TextTours, BoxWholeTitlesReadablePassbandDrawn) {
       t.type(s.keys[1]);
       const Pane p = t.pane_showing(s.first_line);
       expect_box_whole(p, s, size[0]);
-      for (const auto& title : s.titles) EXPECT_TRUE(p.reads(title)) << title << "\n" << p.text;
+      for (const auto& title : size[1] == 24 ? s.titles_80x24 : s.titles) EXPECT_TRUE(p.reads(title)) << title << "\n" << p.text;
       if (std::string(s.name) == "TOUR_1 41") expect_passband(p);
       t.type("");
     }

@@ -126,19 +126,20 @@ void RecordingKit::pen(int colour) {
 }
 
 void RecordingKit::scale(const float* data, int n, float length, int log, float& start,
-                         float& end, AxisScale& s) {
+                         float& end, AxisScale& s, bool vertical) {
   // The numbers measured as the screen kit measures them under the last page transformation.
   double pixels_per_inch = 0;
   if (!pages.empty()) {
-    pixels_per_inch = std::min(std::fabs(pages.back().xscale * ScreenKit::kPixelsPerInchX),
-                               std::fabs(pages.back().yscale * ScreenKit::kPixelsPerInchY));
+    const double down = std::fabs(pages.back().yscale * ScreenKit::kPixelsPerInchY);
+    pixels_per_inch = vertical ? down : std::min(std::fabs(pages.back().xscale * ScreenKit::kPixelsPerInchX), down);
   }
-  nice_scale(data, n, length, log, start, end, s, pixels_per_inch);
+  nice_scale(data, n, length, log, start, end, s, pixels_per_inch, vertical);
   Scale r;
   if (data != nullptr && n > 0) r.data.assign(data, data + n);
   r.n = n;
   r.length = length;
   r.log = log;
+  r.vertical = vertical;
   r.start = start;
   r.end = end;
   r.s = s;

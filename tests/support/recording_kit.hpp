@@ -34,6 +34,7 @@ class RecordingKit : public Kit {
     int n = 0;
     float length = 0;
     int log = 0;
+    bool vertical = false;
     float start = 0, end = 0;  // the results
     AxisScale s;
   };
@@ -110,7 +111,7 @@ class RecordingKit : public Kit {
   void background(int colour) override;
   void pen(int colour) override;
   void scale(const float* data, int n, float length, int log, float& start, float& end,
-             AxisScale& s) override;
+             AxisScale& s, bool vertical) override;
   void axis(float x, float y, std::string_view title, int ntitle, float length, float angle,
             float title_height, float number_height, int log, float start, float end,
             const AxisScale& s) override;
