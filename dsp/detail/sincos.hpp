@@ -30,7 +30,7 @@
 #include "simd/shuffles.hpp"
 
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // The top 26 significant bits of a (so that k*hi is exact for k < 2^21) and the rest.
 QV_AI void split26(double a, double& hi, double& lo) noexcept {

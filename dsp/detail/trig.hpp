@@ -6,7 +6,7 @@
 
 #include "detail/pi.hpp"
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 // cos and sin in long double. The angle is first brought to |r| <= pi/4 by whole
 // quadrants, th = q*pi/2 + r, with pi/2 rounded to long double (its error, below 1e-19
