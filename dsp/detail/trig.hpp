@@ -1,5 +1,5 @@
-// cos/sin of angles held in extended precision, for the defined orders of the transforms
-// and windows (pi itself is in pi.hpp).
+// cos/sin for the defined orders of the transforms and the direct DFTs: angles in
+// extended precision or products formed exactly in double (pi itself is in pi.hpp).
 #pragma once
 
 #include <cmath>
