@@ -18,8 +18,9 @@ function(detail_symbols file out)
   string(REPLACE "\n" ";" lines "${text}")
   set(names)
   foreach(line IN LISTS lines)
-    # "<address> <type> <name>": W/V weak, T/D/B/R global, lower case local.
-    if(line MATCHES "^[0-9a-fA-F]* [A-Za-z] (qv::detail::.*)$")
+    # "<address> <type> <name>": W/V weak, T/D/B/R global, u unique global; the other
+    # lower-case types are local to their object and cannot be shared.
+    if(line MATCHES "^[0-9a-fA-F]* [A-Zu] (qv::detail::.*)$")
       list(APPEND names "${CMAKE_MATCH_1}")
     endif()
   endforeach()
