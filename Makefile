@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-test configure build tour1 tour2 test bench fuzz install clean web serve docs docs-sync
+.PHONY: all deps deps-test configure build tour1 tour2 test test-cross bench fuzz install clean web serve docs docs-sync
 
 all: build
 
@@ -41,6 +41,25 @@ test: deps-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE waits || status=1; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L waits --repeat until-pass:3 || status=1; \
 	exit $$status
+
+# The library and its tests cross-built for ARCH (cmake/toolchains/$(ARCH).cmake: aarch64,
+# s390x, armhf, i686) with Debian's cross compiler and GoogleTest from its sources, run under
+# qemu-user-static (i686 natively), and the routines' output bits compared with a build for
+# this machine (tests/cross).
+ARCH ?= aarch64
+CROSS_BUILD ?= build-cross-$(ARCH)
+CROSS_HOST ?= build-cross-host
+CROSS_FLAGS = -DCMAKE_BUILD_TYPE=Release -DQVDSP_DSP_ONLY=ON -DQVDSP_BUILD_BENCH=OFF \
+  -DQVDSP_BUILD_PYTHON=OFF -DQVDSP_GTEST_SOURCE=/usr/src/googletest
+test-cross:
+	@tools/deps.sh cross
+	cmake -S . -B $(CROSS_HOST) $(CROSS_FLAGS)
+	cmake --build $(CROSS_HOST) -j $(JOBS) --target output_digests
+	$(CROSS_HOST)/tests/output_digests > $(CROSS_HOST)/digests.txt
+	cmake -S . -B $(CROSS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(ARCH).cmake \
+	  $(CROSS_FLAGS) -DQVDSP_EXPECTED_DIGESTS=$(abspath $(CROSS_HOST))/digests.txt $(CMAKE_FLAGS)
+	cmake --build $(CROSS_BUILD) -j $(JOBS)
+	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
 
 # libFuzzer targets built with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
 # all run at once for FUZZ_SECONDS each (tests/fuzz/run.sh); findings in FUZZ_BUILD/findings.

@@ -5,6 +5,8 @@
 #                         presenter tests drive (the list in .ci/packages)
 #   tools/deps.sh web     what building the tours for the browser needs (make web)
 #   tools/deps.sh docs    what building the reference site needs (make docs)
+#   tools/deps.sh cross   the cross compilers, qemu user emulation and GoogleTest's sources
+#                         (make test-cross)
 # As root it runs apt-get; otherwise it uses sudo when that needs no password, and else
 # prints the command to run. Missing optional packages only warn; the build finds out.
 set -euo pipefail
@@ -14,8 +16,13 @@ build=(build-essential cmake pkg-config libpng-dev libsdl2-dev)
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libkissfft-dev)
 web=(emscripten)
 docs=(python3-dev pybind11-dev python3-numpy python3-sphinx furo python3-matplotlib)
+cross=(build-essential cmake googletest qemu-user-static g++-aarch64-linux-gnu g++-s390x-linux-gnu
+       g++-arm-linux-gnueabihf g++-i686-linux-gnu)
 
 wanted=("${build[@]}")
+if [ "${1:-build}" = cross ]; then
+  wanted=("${cross[@]}")
+fi
 if [ "${1:-build}" = web ]; then
   wanted+=("${web[@]}")
 fi

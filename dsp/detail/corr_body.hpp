@@ -16,7 +16,7 @@
 #include "simd/dispatch.hpp"
 #include "simd/shuffles.hpp"
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 // Power-of-two test on the transform length n, by halving in floating point: n must be
 // 4, 8, 16, ... Halving in double is exact for every int, so no length that only rounds

@@ -1,7 +1,7 @@
 // The explained-power stopping rule shared by the Levinson and Durbin recursions.
 #pragma once
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 // True when raising the order no longer helps: both the previous and the new explained
 // power are negligible, or the relative gain over a non-negligible previous value is

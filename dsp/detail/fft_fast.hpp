@@ -24,7 +24,7 @@
 #include "fft/transform.hpp"
 #include "simd/dispatch.hpp"
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // Entry points, one per register set.
 template <class Real> inline void fft_narrow(Real* x, int N, int isign) noexcept {
@@ -52,7 +52,7 @@ QV_TARGET_WIDE inline void ifft_wide(Real* x, int N, double a, double scale) noe
 
 }  // namespace qv::detail::simd
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 // qvfft/qvdfft.
 template <class Real> inline void fft_fast(Real* x, int N, int isign) noexcept {

@@ -14,7 +14,7 @@
 
 #include "simd/dispatch.hpp"
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 constexpr float kFilterLimit = 1.0e10f;  // an output beyond this magnitude stops the filter
 constexpr int kFilterBlock = 1024;       // outputs formed per block (a stack buffer of floats)

@@ -13,7 +13,7 @@
 
 #include "filter_fast.hpp"
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 constexpr int kMaxFastOrder = 4;  // section orders Ls with register kernels
 constexpr int kMaxGroup = 4;      // sections run sample by sample together

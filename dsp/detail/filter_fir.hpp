@@ -7,7 +7,7 @@
 
 #include "detail/pi.hpp"
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 // Fills the taps of a linear-phase design of order 1 <= L < INT_MAX for band type iband (1 lowpass,
 // 2 highpass, 3 bandpass, 4 bandstop), band edges f1 and f2 in cycles per sample, window

@@ -5,7 +5,7 @@
 
 #include "detail/pi.hpp"
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 // Section index k of an order-n prototype: 1 <= k <= (n+1)/2 (no k passes for n <= 0).
 // (n+1)/2 is formed as n/2 + n%2, which does not overflow at n = INT_MAX.

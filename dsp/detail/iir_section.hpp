@@ -1,7 +1,7 @@
 // Helpers shared by the analog-to-digital section transforms.
 #pragma once
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 // Order of the analog section c(s)/d(s) held in c(0..L), d(0..L): the highest index with
 // c(i) or d(i) nonzero, searched downward from L; -1 when every coefficient is zero.

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 inline float pi_f() { return 4.0f * std::atan(1.0f); }
 inline double pi_d() { return 4.0 * std::atan(1.0); }

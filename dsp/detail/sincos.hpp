@@ -24,13 +24,19 @@
 // a two-part pi/2, through the same plain-double kernels.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
 #include "simd/shuffles.hpp"
 
+// The exact products of the double-double angles and the rounding to an integer by adding
+// and subtracting 1.5*2^52 hold only where each double operation rounds to double (on
+// 32-bit x86 the build selects SSE2 arithmetic for that).
+static_assert(FLT_EVAL_METHOD == 0, "double expressions must be evaluated in double");
 
-namespace qv::detail::simd {
+
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // The top 26 significant bits of a (so that k*hi is exact for k < 2^21) and the rest.
 QV_AI void split26(double a, double& hi, double& lo) noexcept {

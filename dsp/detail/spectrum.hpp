@@ -20,7 +20,7 @@
 #include "simd/shuffles.hpp"
 #include "window_fast.hpp"
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 // Longest segment whose window weights are held on the stack (16 KB of floats).
 constexpr int kWindowBlock = 4096;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 // A sample's square as it enters the 64-bit accumulator. A float squared in double
 // is exact; an integer is squared in 64-bit integers so that no sample can overflow.

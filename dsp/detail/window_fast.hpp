@@ -18,7 +18,7 @@
 #include "pi.hpp"
 #include "sincos.hpp"
 
-namespace qv::detail {
+namespace qv::detail::inline QV_DETAIL_COPY {
 
 namespace wnd {
 

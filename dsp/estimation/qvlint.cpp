@@ -1,7 +1,12 @@
 // qvlint: linear interpolation in place at a step below one input sample.
 #include <qvdsp/qv.hpp>
 
+#include <cfloat>
 #include <climits>
+
+// Ni truncates the float quotient K/ratio: kept in a wider register it can fall just below
+// an integer it equals in float (10/0.2f is 50 in float, 49.99999925 wider).
+static_assert(FLT_EVAL_METHOD == 0, "float expressions must be evaluated in float");
 
 void qvlint(float* x, int N, int K, float ratio, int& Ni, int& ierror) noexcept {
   ierror = 1;

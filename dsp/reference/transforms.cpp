@@ -34,17 +34,17 @@ void transform(T* x, int N, int isign) noexcept {
     }
   }
 
-  // Butterfly passes. The twiddle of each k is exp(j*theta), theta = (k*isign*pi)/m:
-  // isign*pi rounded to T once, the numerator a running sum in long double.
-  const T ip = static_cast<T>(isign) * detail::pi_t<T>();
+  // Butterfly passes. The twiddle of each k is exp(j*theta), theta = (k*isign*pi)/m: pi
+  // rounded to T, the integer k*isign times it in double with one rounding (none for
+  // float pi while |k*isign| < 2^29), the division by m exact. The same double on every
+  // target, whatever its long double.
+  const double p = static_cast<double>(detail::pi_t<T>());
   for (int m = 1; m < N; m *= 2) {
     const std::ptrdiff_t step = 2 * static_cast<std::ptrdiff_t>(m);
-    long double num = 0.0L;
     for (int k = 0; k < m; ++k) {
       T wr, wi;
-      detail::cis(num / m, wr, wi);
+      detail::cis(static_cast<double>(static_cast<long long>(k) * isign) * p / m, wr, wi);
       for (std::ptrdiff_t i = k; i < N; i += step) butterfly(x + 2 * i, x + 2 * (i + m), wr, wi);
-      num += ip;
     }
   }
 }
@@ -91,37 +91,26 @@ void qvdfft(std::complex<double>* x, int N, int isign) noexcept {
   transform(reinterpret_cast<double*>(x), N, isign);
 }
 
-// 32 bits: theta = k*(2*pi/N), 2*pi/N rounded to float; the forward transform forms it as
-// a product, the inverse as a running sum (both exact in long double).
+// 32 bits: theta = k*(2*pi/N), 2*pi/N rounded to float, the product exact in double.
 void qvrfft(float* x, int N) noexcept {
   real_forward(x, N, [N](int k) {
     const float step = detail::twopi_t<float>() / static_cast<float>(N);
-    return static_cast<long double>(k) * step;
+    return static_cast<double>(k) * step;
   });
 }
 void qvifft(float* x, int N) noexcept {
-  real_inverse(x, N, [N, theta = 0.0L](int) mutable {
+  real_inverse(x, N, [N](int k) {
     const float step = detail::twopi_t<float>() / static_cast<float>(N);
-    const long double t = theta;
-    theta += step;
-    return t;
+    return static_cast<double>(k) * step;
   });
 }
 
-// 64 bits: theta = (2*pi*k)/N with 2*pi rounded to double, the numerator a running sum.
+// 64 bits: theta = (2*pi*k)/N with 2*pi rounded to double, the product rounded once.
 void qvdrft(double* x, int N) noexcept {
-  real_forward(x, N, [N, arc = 0.0L](int) mutable {
-    const long double t = arc / N;
-    arc += detail::twopi_t<double>();
-    return t;
-  });
+  real_forward(x, N, [N](int k) { return static_cast<double>(k) * detail::twopi_t<double>() / N; });
 }
 void qvdift(double* x, int N) noexcept {
-  real_inverse(x, N, [N, arc = 0.0L](int) mutable {
-    const long double t = arc / N;
-    arc += detail::twopi_t<double>();
-    return t;
-  });
+  real_inverse(x, N, [N](int k) { return static_cast<double>(k) * detail::twopi_t<double>() / N; });
 }
 
 }  // namespace qv::reference

@@ -7,7 +7,7 @@ void qvcdft(const std::complex<float>* x, std::complex<float>* X, int N, int isi
   namespace d = qv::detail;
   if (N <= 0) return;
 
-  // c = isign*2*pi/N rounded to float; the angle c*n*k formed in long double, c*n first.
+  // c = isign*2*pi/N rounded to float; the angle c*n*k, the double nearest its exact value.
   const float c = static_cast<float>(isign) * d::twopi_t<float>() / static_cast<float>(N);
   const float* in = reinterpret_cast<const float*>(x);
   float* out = reinterpret_cast<float*>(X);
@@ -15,7 +15,7 @@ void qvcdft(const std::complex<float>* x, std::complex<float>* X, int N, int isi
     float sr = in[0], si = in[1];
     for (int n = 1; n < N; ++n) {
       float wr, wi;
-      d::cis(static_cast<long double>(c) * n * k, wr, wi);
+      d::cis(d::angle_product(c, static_cast<long long>(n) * k), wr, wi);
       const float xr = in[2 * n], xi = in[2 * n + 1];
       sr = sr + (xr * wr - xi * wi);
       si = si + (xr * wi + xi * wr);

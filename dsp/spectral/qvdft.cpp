@@ -8,14 +8,14 @@ void qvdft(const float* x, std::complex<float>* X, int N) noexcept {
   // No samples: nothing to read and no bin to write.
   if (N <= 0) return;
 
-  // c = -2*pi/N rounded to float; the angle c*n*k formed in long double, c*n first.
+  // c = -2*pi/N rounded to float; the angle c*n*k, the double nearest its exact value.
   const float c = -d::twopi_t<float>() / static_cast<float>(N);
   float* out = reinterpret_cast<float*>(X);
   for (int k = 0; k <= N / 2; ++k) {
     float sr = x[0], si = 0.0f;
     for (int n = 1; n < N; ++n) {
       float wr, wi;
-      d::cis(static_cast<long double>(c) * n * k, wr, wi);
+      d::cis(d::angle_product(c, static_cast<long long>(n) * k), wr, wi);
       sr = sr + x[n] * wr;
       si = si + x[n] * wi;
     }

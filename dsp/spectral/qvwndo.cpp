@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "detail/trig.hpp"
+#include "detail/pi.hpp"
 
 float qvwndo(int iwindo, int N, int k) noexcept {
   if (iwindo < 1 || iwindo > 6) return 0.0f;
@@ -31,12 +31,18 @@ float qvwndo(int iwindo, int N, int k) noexcept {
   if (iwindo == 3)
     return 1.0f - std::fabs(1.0f - 2.0f * static_cast<float>(k) / static_cast<float>(N - 1));
 
-  // Angles (pi*k times 2 or 4)/(N-1) and the cosines in long double; the constants are
-  // the float values 0.5, 0.54, 0.46, 0.42, 0.08; one rounding to float on return.
-  const long double pk = static_cast<long double>(pi) * k;
-  const long double c2 = qv::detail::cos_ld(pk * 2 / (N - 1));
-  if (iwindo == 4) return static_cast<float>(0.5f * (1.0L - c2));
-  if (iwindo == 5) return static_cast<float>(0.54f - 0.46f * c2);
-  const long double c4 = qv::detail::cos_ld(pk * 4 / (N - 1));
-  return static_cast<float>(0.42f - 0.5f * c2 + 0.08f * c4);
+  // The cosine windows from the half angle x = (pi*k)/(N-1), the double nearest its exact
+  // value, in double: the terms 1 - cos(2x) = 2 sin^2(x) and 1 - cos(4x) = 2 sin^2(2x) are
+  // formed from sines, so the weights near the ends, where the sums cancel, keep their
+  // relative accuracy without a wider format; the constants are the float values 0.5,
+  // 0.54, 0.46, 0.42, 0.08; one rounding to float on return.
+  const double x = static_cast<double>(k) * pi / (N - 1);
+  const double s1 = std::sin(x);
+  if (iwindo == 4) return static_cast<float>(s1 * s1);  // 0.5*(1 - cos(2x))
+  if (iwindo == 5) return static_cast<float>(0.54f - 0.46f * std::cos(2.0 * x));
+  // 0.42 - 0.5*cos(2x) + 0.08*cos(4x) = (0.42 - 0.5 + 0.08) + sin^2(x) - 0.16*sin^2(2x),
+  // the first sum exact in double.
+  const double s2 = std::sin(2.0 * x);
+  constexpr double e0 = (static_cast<double>(0.42f) + static_cast<double>(0.08f)) - 0.5;
+  return static_cast<float>((e0 + s1 * s1) - 2.0 * static_cast<double>(0.08f) * (s2 * s2));
 }

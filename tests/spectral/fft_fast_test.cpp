@@ -314,11 +314,10 @@ Diff compare(const Guarded<T>& got, const Guarded<T>& want, int N) {
 
 // Float: the twiddle angles are exact in both orders and both round a double cos/sin
 // within 1 ulp to float, so the results are the same bits. Double: the fast twiddles are
-// within 1 ulp of the correctly rounded values, while the straightforward order keeps the
-// angle numerator k*pi as a long double running sum, exact only below 2^16 (N up to 2^15
-// for the complex transform, 2^16 for the real ones); beyond, its angles drift and the
-// differences grow with N, to about rms 0.9 and max 9 units at 2^20. The bounds are in
-// units of epsilon*log2(N) relative to the rms of the result.
+// within 1 ulp of the correctly rounded values of the exact angle, the straightforward
+// order's are those of the angle rounded once to double; the differences stay near rms
+// 0.1 and max 0.8 units up to 2^20. The bounds are in units of epsilon*log2(N) relative
+// to the rms of the result.
 constexpr double kRmsBound = 2.0;
 constexpr double kMaxBound = 16.0;
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 #include "spectral/ld_fft.hpp"
@@ -19,8 +20,11 @@ using cf = std::complex<float>;
 using cd = std::complex<double>;
 using spectral_test::cld;
 
-// The long-double FFT used as the fast reference agrees with the direct DFT.
+// The long-double FFT used as the fast reference agrees with the direct DFT, within 100
+// units of long double's epsilon: 1.1e-17 where long double has a 64-bit significand
+// (x86), 2.2e-14 where it is double (armhf), 1.9e-32 for 128-bit long double.
 TEST(LdFftReference, MatchesDirectDft) {
+  constexpr long double bound = 100 * std::numeric_limits<long double>::epsilon();
   ref::Rng rng(7);
   for (int N : {1, 2, 8, 64, 512}) {
     SCOPED_TRACE(N);
@@ -28,7 +32,7 @@ TEST(LdFftReference, MatchesDirectDft) {
     for (int sign : {-1, 1}) {
       auto a = spectral_test::to_ld(x);
       spectral_test::ld_fft(a, sign);
-      EXPECT_LT(ref::rel_rms(a, ref::dft(x, sign)), 1e-17L);
+      EXPECT_LT(ref::rel_rms(a, ref::dft(x, sign)), bound);
     }
   }
 }

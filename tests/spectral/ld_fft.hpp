@@ -1,6 +1,10 @@
 // Long-double references for the transform tests: an FFT with exactly reduced twiddle
 // angles (fast enough for 2^16 points; itself checked against ref::dft), and helpers to
-// move between float/double arrays and long-double spectra.
+// move between float/double arrays and long-double spectra. Their accuracy is long
+// double's: far beyond double on x86 (64-bit significand) and aarch64/s390x (113 bits);
+// where long double is double (armhf) the 64-bit routines' bounds (2e-15 and above) still
+// hold against them, as that build's tests show, but a bound below double's rounding would
+// not.
 #pragma once
 
 #include <cmath>

@@ -11,11 +11,9 @@ qv_add_test(spectral_accuracy_tests LABELS full
   SOURCES spectral/fft_accuracy_test.cpp spectral/chirp_accuracy_test.cpp
   LIBS qvdsp)
 # The fast FFT kernels against the straightforward order and the sine/cosine kernel
-# against long double. The test calls the internal kernels, so it sees dsp/ and is
-# compiled without contraction, as the library is.
+# against long double. The test calls the internal kernels, so it sees dsp/.
 qv_add_test(spectral_fft_fast_tests SIMD16 LABELS quick
   SOURCES spectral/fft_fast_test.cpp
   LIBS qvdsp)
 target_include_directories(spectral_fft_fast_tests PRIVATE ${PROJECT_SOURCE_DIR}/dsp)
-target_compile_options(spectral_fft_fast_tests PRIVATE -ffp-contract=off
-  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wno-psabi>)
+target_compile_options(spectral_fft_fast_tests PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wno-psabi>)

@@ -7,7 +7,7 @@
 
 #include "../simd/shuffles.hpp"
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 QV_AI unsigned reverse_bits(unsigned v, int bits) noexcept {
   unsigned r = 0;

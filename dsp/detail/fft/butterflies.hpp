@@ -4,7 +4,7 @@
 #include "../simd/shuffles.hpp"
 #include "../../reference/reference.hpp"
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // t = w*b as tr = wr*br - wi*bi, ti = wr*bi + wi*br; b = a - t; a = a + t. The sign goes
 // on the twiddle (bi*(-wi) is -(bi*wi) exactly), so a fixed w costs no negation per use.

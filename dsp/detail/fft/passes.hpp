@@ -9,7 +9,7 @@
 #include "bit_reversal.hpp"
 #include "butterflies.hpp"
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // Pass m over n consecutive complex values (n a multiple of 2m): for m below the vector
 // width with plain twiddles w, otherwise with packed twiddles pw.

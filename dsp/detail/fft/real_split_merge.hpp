@@ -8,7 +8,7 @@
 #include "../sincos.hpp"
 #include "transform.hpp"
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // Split (Inverse = false) or merge (Inverse = true) step for k = 0 .. N/4 in increasing k,
 // angle k*a*scale. Step k reads and writes only slots k and M-k, so the steps for

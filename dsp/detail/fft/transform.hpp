@@ -10,7 +10,7 @@
 #include "passes.hpp"
 #include "twiddles.hpp"
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // The later passes of a double transform (m from L = kBlock on, L >= 4*TB), two at a
 // time while two remain. Pass pair (m, 2m): for each block of TB octant values j of pass

@@ -7,7 +7,7 @@
 #include "../simd/shuffles.hpp"
 #include "../pi.hpp"
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // Plain twiddles w[0 .. n-1] (n a multiple of cw) into packed form.
 template <class Real, class Regs> QV_AI void pack(Real* out, const Real* w, int n) noexcept {

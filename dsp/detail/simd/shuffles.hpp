@@ -6,7 +6,7 @@
 
 #include "vector.hpp"
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // Complex values as interleaved (re, im) pairs: re duplicated, im duplicated, re and im
 // swapped, the re lanes negated (by the sign bit, which is what subtraction does), and

@@ -17,7 +17,7 @@
 #define QV_TARGET_WIDE __attribute__((target("avx2")))
 #endif
 
-namespace qv::detail::simd {
+namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 using v2f = float __attribute__((vector_size(8)));
 using v4f = float __attribute__((vector_size(16)));

@@ -30,18 +30,20 @@
 // minimum) leaves the array unchanged.
 // Results (each routine's contract; "the defined order" is its steps done one operation at
 // a time in their order: the bit-reversal reordering, then the butterfly passes m = 1, 2,
-// 4, ... with twiddle k of pass m at the angle (k*isign*pi)/m, the numerator a long-double
-// running sum; the real transforms' split or merge step for k = 0 .. N/4):
+// 4, ... with twiddle k of pass m at the angle (k*isign*pi)/m, the double nearest the
+// integer k*isign times pi (one rounding) divided by m, so the same angle on every target;
+// the real transforms' split or merge step for k = 0 .. N/4 at the angle k*2*pi/N formed
+// in the same way):
 //   qvfft, qvrfft, qvifft: the defined order's bits. The fast path computes each pass's
 //     twiddles once, within 1 ulp of the exact angle's cosine and sine in double, which
 //     round to the very floats the defined order uses (no value differs up to N = 2^20).
 //   qvdfft, qvdrft, qvdift: within rms 2 and max 16 units of eps*log2(N) of the defined
-//     order, relative to the rms of the result (measured: rms 0.04, max 0.3 at N = 2^8;
-//     rms 0.9, max 8.4 at 2^20); 12 % of the values differ in their last bits at 2^8, 95 %
-//     at 2^20. The fast twiddles are within 1 ulp of the correctly rounded ones, while the
-//     defined order's running angle drifts once it sums more than 2^16 terms: against an
-//     exact transform the fast path is as accurate up to 2^16 and more accurate beyond
-//     (rms relative error 6.6e-16 against 4.4e-15 at 2^20).
+//     order, relative to the rms of the result (measured: rms 0.12, max 0.53 at N = 2^8;
+//     rms 0.10, max 0.78 at 2^20); 55 % of the values differ in their last bits at 2^8,
+//     86 % at 2^20. The fast twiddles are within 1 ulp of those of the exact angle, the
+//     defined order's of the angle rounded to double: against an exact transform the fast
+//     path is slightly more accurate (rms relative error 2.8e-16 against 3.4e-16 at 2^8,
+//     6.6e-16 against 7.4e-16 at 2^20).
 //   qvfft and qvdfft with isign other than -1 and +1, and N < 8: the defined order itself.
 
 // qvfft: in-place radix-2 complex FFT, kernel exp(j*isign*2*pi*n*k/N), no scaling.
