@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "detail/fft/table.hpp"
 #include "detail/fft_fast.hpp"
 #include "detail/pi.hpp"
 #include "detail/sincos.hpp"
 #include "reference/reference.hpp"
+#include "reference/twiddle.hpp"
 
 namespace {
 
@@ -350,6 +352,55 @@ void check_complex(Pub pub, const char* what) {
       }
     }
   }
+}
+
+// Every entry of the build-time tables against the defined order's twiddles, bit for bit:
+// each pass m up to the largest held, isign = +1 as stored and isign = -1 as the kernels
+// form it (the sine negated, the zero sine of k = 0 staying +0); and the real transforms'
+// split/merge angles at length N, k*(2*pi/N) (float: 2*pi/N rounded to float; double:
+// 2*pi rounded to double, divided by N), against pass N/2. Double bits are compared when the
+// tables were made with this target's long double (a cross build's generator runs on the
+// build machine), otherwise within 1 ulp.
+template <class T>
+void check_table() {
+  namespace fft = qv::detail::fft;
+  const bool same_ld = fft::kTwiddleLdDigits == std::numeric_limits<long double>::digits;
+  const auto same = [&](T got, T want) {
+    if (sizeof(T) == sizeof(float) || same_ld) return std::memcmp(&got, &want, sizeof(T)) == 0;
+    return std::fabs(got - want) <= std::numeric_limits<T>::epsilon() * std::fabs(want) ||
+           got == want;
+  };
+  std::size_t bad = 0;
+  for (int m = 1; m <= fft::kMaxPass; m *= 2) {
+    const T* tab = fft::pass_table<T>(m);
+    for (int isign : {1, -1}) {
+      qv::reference::pass_twiddles<T>(m, isign, [&](int k, T wr, T wi) {
+        const T s = isign == 1 ? tab[2 * k + 1] : T(-tab[2 * k + 1] + T(0));
+        if (!same(tab[2 * k], wr) || !same(s, wi)) {
+          if (bad++ < 5) ADD_FAILURE() << "m=" << m << " k=" << k << " isign=" << isign;
+        }
+      });
+    }
+    const int N = 2 * m;
+    for (int k = 0; k <= N / 4; ++k) {
+      long double theta;
+      if constexpr (sizeof(T) == sizeof(float))
+        theta = static_cast<long double>(k) * (qv::detail::twopi_t<float>() / static_cast<float>(N));
+      else
+        theta = static_cast<long double>(k) * qv::detail::twopi_t<double>() / N;
+      T c, sn;
+      qv::detail::cis(theta, c, sn);
+      if (!same(tab[2 * k], c) || !same(tab[2 * k + 1], sn)) {
+        if (bad++ < 5) ADD_FAILURE() << "split angle N=" << N << " k=" << k;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0u);
+}
+
+TEST(FftFastKernel, TablesHoldTheDefinedOrdersTwiddles) {
+  check_table<float>();
+  check_table<double>();
 }
 
 TEST(FftFast, ComplexTransformsMatchTheStraightforwardOrder) {
