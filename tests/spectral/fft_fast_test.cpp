@@ -354,9 +354,9 @@ void check_complex(Pub pub, const char* what) {
   }
 }
 
-// Every entry of the build-time tables against the defined order's twiddles, bit for bit:
-// each pass m up to the largest held, isign = +1 as stored and isign = -1 as the kernels
-// form it (the sine negated, the zero sine of k = 0 staying +0); and the real transforms'
+// Every entry of the build-time tables against the defined order's twiddles, bit for bit,
+// as the kernels read them (plain and packed): each pass m up to the largest held, for
+// isign = +1 and -1 (the sines negated, the zero sine of k = 0 staying +0); and the real transforms'
 // split/merge angles at length N, k*(2*pi/N) (float: 2*pi/N rounded to float; double:
 // 2*pi rounded to double, divided by N), against pass N/2. Double bits are compared when the
 // tables were made with this target's long double (a cross build's generator runs on the
@@ -373,12 +373,24 @@ void check_table() {
   std::size_t bad = 0;
   for (int m = 1; m <= fft::kMaxPass; m *= 2) {
     const T* tab = fft::pass_table<T>(m);
+    // As the kernels read them: the packed pair (wr, wr), (-wi, wi) per complex lane.
+    using V = typename simd::ComplexVec<T, simd::Narrow>::V;
+    constexpr int cw = simd::ComplexVec<T, simd::Narrow>::cw;
     for (int isign : {1, -1}) {
       qv::reference::pass_twiddles<T>(m, isign, [&](int k, T wr, T wi) {
-        const T s = isign == 1 ? tab[2 * k + 1] : T(-tab[2 * k + 1] + T(0));
-        if (!same(tab[2 * k], wr) || !same(s, wi)) {
-          if (bad++ < 5) ADD_FAILURE() << "m=" << m << " k=" << k << " isign=" << isign;
+        T plain[2];
+        V pr, pi;
+        if (isign == 1) {
+          simd::table_tw<T, simd::Narrow, false>(m).plain(k, plain);
+          if (k % cw == 0 && m >= cw) simd::table_tw<T, simd::Narrow, false>(m).at(k, pr, pi);
+        } else {
+          simd::table_tw<T, simd::Narrow, true>(m).plain(k, plain);
+          if (k % cw == 0 && m >= cw) simd::table_tw<T, simd::Narrow, true>(m).at(k, pr, pi);
         }
+        bool ok = same(plain[0], wr) && same(plain[1], wi);
+        if (k % cw == 0 && m >= cw) ok = ok && same(pr[0], wr) && same(pr[1], wr) &&
+                                         same(pi[0], T(-wi)) && same(pi[1], wi);
+        if (!ok && bad++ < 5) ADD_FAILURE() << "m=" << m << " k=" << k << " isign=" << isign;
       });
     }
     const int N = 2 * m;

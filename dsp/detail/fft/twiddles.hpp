@@ -1,13 +1,55 @@
-// The twiddle tables of the fast transforms: packed from the sine/cosine generator,
-// subsampled for the smaller passes, and for double derived from a pass's first octant by
-// the angles' exact symmetries.
+// The twiddles of the fast transforms as the kernels read them: from the build-time tables
+// (table.hpp) for the passes they hold, and for the larger passes packed from the
+// sine/cosine generator block by block (for double derived from a pass's first octant by
+// the angles' exact symmetries).
 #pragma once
 
 #include "../sincos.hpp"
 #include "../simd/shuffles.hpp"
 #include "../pi.hpp"
+#include "table.hpp"
 
 namespace qv::detail::simd {
+
+// A pass's twiddles from the build-time table (w: the pass's (cos, sin) pairs of
+// isign = +1): twiddles k .. k+cw-1 in packed form (see butterfly_p), for isign = -1
+// (Conj) with the sines negated except the zero sine of k = 0, which the defined order
+// keeps +0.
+template <class Real, class Regs, bool Conj> struct TableTw {
+  using V = typename ComplexVec<Real, Regs>::V;
+  const Real* w;
+  QV_AI void at(int k, V& wr, V& wi) const noexcept {
+    const V v = loadu<V>(w + 2 * k);
+    wr = dup_re(v);
+    if constexpr (Conj) {
+      wi = neg_im(dup_im(v));
+      if (k == 0) wi = neg_first(wi);
+    } else {
+      wi = neg_re(dup_im(v));
+    }
+  }
+  // Twiddle k as plain values.
+  QV_AI void plain(int k, Real* out) const noexcept {
+    out[0] = w[2 * k];
+    out[1] = Conj ? Real(-w[2 * k + 1] + Real(0)) : w[2 * k + 1];
+  }
+};
+template <class Real, class Regs, bool Conj>
+QV_AI TableTw<Real, Regs, Conj> table_tw(int m) noexcept {
+  return {fft::pass_table<Real>(m)};
+}
+
+// Packed twiddles made at run time for k = k0, k0+1, ... (4 values each, from p).
+template <class Real, class Regs> struct PackedTw {
+  using V = typename ComplexVec<Real, Regs>::V;
+  const Real* p;
+  int k0;
+  QV_AI void at(int k, V& wr, V& wi) const noexcept {
+    const Real* g = p + 4 * (k - k0);
+    wr = loadu<V>(g);
+    wi = loadu<V>(g + 2 * ComplexVec<Real, Regs>::cw);
+  }
+};
 
 // Plain twiddles w[0 .. n-1] (n a multiple of cw) into packed form.
 template <class Real, class Regs> QV_AI void pack(Real* out, const Real* w, int n) noexcept {
