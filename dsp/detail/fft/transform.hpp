@@ -173,7 +173,9 @@ QV_AI void fft_run(Real* x, int N) noexcept {
   constexpr int TB = kTwBlock<Real>;
   const FirstTwiddles<Real, Regs, Conj> ft;
   if (N <= kGatherMax<Real>) {
-    if (N <= 256)
+    if (N <= 64)
+      gather_block<Real, Regs, Conj, 64>(x, N, ft.w);
+    else if (N <= 256)
       gather_block<Real, Regs, Conj, 256>(x, N, ft.w);
     else if (N <= 1024)
       gather_block<Real, Regs, Conj, 1024>(x, N, ft.w);
