@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "bit_reversal.hpp"
 #include "butterflies.hpp"
@@ -308,43 +309,39 @@ QV_AI void first_pass_2_gather(Real* x, const Real* src, int N, const Real* w1) 
   }
 }
 
-// The passes m = 1, 2 and 4 on one group of 8 consecutive values held in 32-byte vectors
-// (float: 2 vectors of 4 values; double: 4 of 2), the butterflies of the passes one after
-// the other. Used on each row the tiled bit reversal writes, so those passes need no sweep
-// of their own. w1: pass 1's twiddle, w2: pass 2's two (plain); p2 and p4 the packed
-// tables of passes 2 (double only) and 4.
+// The passes m = 1, 2 and 4 on the rows of a tile of the tiled bit reversal, before its
+// transpose (tile_load_transposed): row r holds position r of a group of 8 consecutive
+// outputs in each lane, so each butterfly pairs two rows lane by lane, with one twiddle in
+// every lane, and the passes need no shuffle of their own and no sweep. w: the plain
+// twiddles of passes 1, 2 and 4 (pass m's k at w[2(m-1+k)]).
 template <class Real> struct First3 {
-  const Real* w1;
-  const Real* w2;
-  const Real* p2;
-  const Real* p4;
-  QV_AI void operator()(v4d* r) const noexcept {
-    if constexpr (sizeof(Real) == sizeof(float)) {
-      v8f W1, W2;
-      twiddles_1_2_f4(w1, w2, W1, W2);
-      v8f lo, hi;
-      passes_1_2_f4(reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 0, 2, 4, 6)),
-                    reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 1, 3, 5, 7)), W1,
-                    W2, lo, hi);
-      butterfly_p(lo, hi, loadu<v8f>(p4), loadu<v8f>(p4 + 8));
-      r[0] = reinterpret_cast<v4d>(lo);
-      r[1] = reinterpret_cast<v4d>(hi);
-    } else {
-      double t1[4] = {w1[0], w1[1], w1[0], w1[1]};
-      const v4d W1 = loadu<v4d>(t1);
-      for (int h = 0; h < 4; h += 2) {
-        // Values 4h' .. 4h'+3 in r[h], r[h+1]: pass 1 on (0,1) (2,3), pass 2 on (0,2) (1,3).
-        v4d a = first_halves(r[h], r[h + 1]);
-        v4d b = second_halves(r[h], r[h + 1]);
-        butterfly(a, b, W1);
-        v4d lo = first_halves(a, b);
-        v4d hi = second_halves(a, b);
-        butterfly_p(lo, hi, loadu<v4d>(p2), loadu<v4d>(p2 + 4));
-        r[h] = lo;
-        r[h + 1] = hi;
+  using V = std::conditional_t<sizeof(Real) == sizeof(float), v8f, v4d>;
+  static constexpr int per = sizeof(Real) == sizeof(float) ? 2 : 4;  // vectors per row
+  V wr[7], wi[7];
+  QV_AI explicit First3(const Real* w) noexcept {
+    for (int j = 0; j < 7; ++j) {
+      wr[j] = V{} + w[2 * j];
+      // (-wi, wi) in every complex lane.
+      wi[j] = neg_re(V{} + w[2 * j + 1]);
+    }
+  }
+  QV_AI void operator()(v4d* rows) const noexcept {
+    #pragma GCC unroll 4
+    for (int q = 0; q < per; ++q) {
+      V a[8];
+      #pragma GCC unroll 8
+      for (int r = 0; r < 8; ++r) a[r] = reinterpret_cast<V>(rows[per * r + q]);
+      #pragma GCC unroll 4
+      for (int j = 0; j < 8; j += 2) butterfly_p(a[j], a[j + 1], wr[0], wi[0]);
+      #pragma GCC unroll 2
+      for (int b = 0; b < 8; b += 4) {
+        butterfly_p(a[b], a[b + 2], wr[1], wi[1]);
+        butterfly_p(a[b + 1], a[b + 3], wr[2], wi[2]);
       }
-      butterfly_p(r[0], r[2], loadu<v4d>(p4), loadu<v4d>(p4 + 4));
-      butterfly_p(r[1], r[3], loadu<v4d>(p4 + 8), loadu<v4d>(p4 + 12));
+      #pragma GCC unroll 4
+      for (int k = 0; k < 4; ++k) butterfly_p(a[k], a[k + 4], wr[3 + k], wi[3 + k]);
+      #pragma GCC unroll 8
+      for (int r = 0; r < 8; ++r) rows[per * r + q] = reinterpret_cast<v4d>(a[r]);
     }
   }
 };

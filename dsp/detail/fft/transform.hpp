@@ -186,9 +186,8 @@ QV_AI void fft_run(Real* x, int N) noexcept {
   // Longer transforms are reordered by tiles: with 32-byte vectors the tiles' rows also go
   // through the passes m = 1, 2 and 4 on the way, saving those passes a sweep.
   constexpr bool fused = sizeof(typename Regs::D) == 32;
-  constexpr int cw = ComplexVec<Real, Regs>::cw;
   if constexpr (fused)
-    bit_reverse_tiles(x, N, First3<Real>{ft.w, ft.w + 2, cw <= 2 ? ft.p2 : nullptr, ft.p4});
+    bit_reverse_tiles(x, N, First3<Real>(ft.w));
   else
     bit_reverse_tiles(x, N);
   const int L = N < LB ? N : LB;
