@@ -74,19 +74,19 @@ QV_AI void pass_pair(Real* x, int m, int k0, int nk, int gs, int ng, const T1& t
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
-  for (int g = 0; g < ng; ++g) {
-    Real* x0 = x + 2 * (static_cast<std::ptrdiff_t>(g) * gs + k0);
-    for (int k = 0; k < nk; k += C::cw) {
-      Real* p = x0 + 2 * k;
+  // k outermost: each k's twiddles are formed once for all the groups.
+  for (int k = 0; k < nk; k += C::cw) {
+    Vector ur, ui, vr, vi, zr, zi;
+    t1.at(k0 + k, ur, ui);
+    t2.at(k0 + k, vr, vi);
+    t3.at(k0 + k + m, zr, zi);
+    for (int g = 0; g < ng; ++g) {
+      Real* p = x + 2 * (static_cast<std::ptrdiff_t>(g) * gs + k0 + k);
       Vector a0 = loadu<Vector>(p), a1 = loadu<Vector>(p + sm);
       Vector a2 = loadu<Vector>(p + 2 * sm), a3 = loadu<Vector>(p + 3 * sm);
-      Vector ur, ui, vr, vi, zr, zi;
-      t1.at(k0 + k, ur, ui);
       butterfly_p(a0, a1, ur, ui);
       butterfly_p(a2, a3, ur, ui);
-      t2.at(k0 + k, vr, vi);
       butterfly_p(a0, a2, vr, vi);
-      t3.at(k0 + k + m, zr, zi);
       butterfly_p(a1, a3, zr, zi);
       storeu(p, a0);
       storeu(p + sm, a1);
@@ -107,32 +107,29 @@ QV_AI void pass_triple(Real* x, int m, int gs, int ng, const Tw& P1, const Tw& P
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
-  for (int g = 0; g < ng; ++g) {
-    Real* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
-    for (int k = 0; k < m; k += C::cw) {
-      Real* p = x0 + 2 * k;
+  // k outermost: each k's seven twiddles are formed once for all the groups.
+  for (int k = 0; k < m; k += C::cw) {
+    Vector ur, ui, vr, vi, zr, zi, wr[4], wi[4];
+    P1.at(k, ur, ui);
+    P2.at(k, vr, vi);
+    P2.at(k + m, zr, zi);
+    #pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) P4.at(k + j * m, wr[j], wi[j]);
+    for (int g = 0; g < ng; ++g) {
+      Real* p = x + 2 * (static_cast<std::ptrdiff_t>(g) * gs + k);
       Vector a[8];
       #pragma GCC unroll 8
       for (int j = 0; j < 8; ++j) a[j] = loadu<Vector>(p + j * sm);
-      Vector ur, ui;
-      P1.at(k, ur, ui);
       butterfly_p(a[0], a[1], ur, ui);
       butterfly_p(a[2], a[3], ur, ui);
       butterfly_p(a[4], a[5], ur, ui);
       butterfly_p(a[6], a[7], ur, ui);
-      Vector vr, vi, zr, zi;
-      P2.at(k, vr, vi);
-      P2.at(k + m, zr, zi);
       butterfly_p(a[0], a[2], vr, vi);
       butterfly_p(a[1], a[3], zr, zi);
       butterfly_p(a[4], a[6], vr, vi);
       butterfly_p(a[5], a[7], zr, zi);
       #pragma GCC unroll 4
-      for (int j = 0; j < 4; ++j) {
-        Vector wr, wi;
-        P4.at(k + j * m, wr, wi);
-        butterfly_p(a[j], a[j + 4], wr, wi);
-      }
+      for (int j = 0; j < 4; ++j) butterfly_p(a[j], a[j + 4], wr[j], wi[j]);
       #pragma GCC unroll 8
       for (int j = 0; j < 8; ++j) storeu(p + j * sm, a[j]);
     }
