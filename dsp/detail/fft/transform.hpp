@@ -163,16 +163,21 @@ template <class Real, class Regs>
 }
 #endif
 
-// Largest transform that gathers its first pass's operands from a copy (float: every
-// one-block transform; double: up to 256 values, larger ones are reordered in place).
-template <class Real> constexpr int kGatherMax = sizeof(Real) == sizeof(float) ? kBlock<Real> : 256;
+// Largest transform that gathers its first pass's operands from a copy. With 32-byte
+// vectors, transforms of up to 128 values (longer ones are reordered in place, the passes
+// 1, 2 and 4 on the way); with 16-byte vectors, float one-block transforms and double ones
+// up to 256 values.
+template <class Real, class Regs>
+constexpr int kGatherMax = sizeof(typename Regs::D) == 32 ? 128
+                           : sizeof(Real) == sizeof(float) ? kBlock<Real>
+                                                           : 256;
 
 template <class Real, class Regs, bool Conj>
 QV_AI void fft_run(Real* x, int N) noexcept {
   constexpr int LB = kBlock<Real>;
   constexpr int TB = kTwBlock<Real>;
   const FirstTwiddles<Real, Regs, Conj> ft;
-  if (N <= kGatherMax<Real>) {
+  if (N <= kGatherMax<Real, Regs>) {
     if (N <= 64)
       gather_block<Real, Regs, Conj, 64>(x, N, ft.w);
     else if (N <= 256)
@@ -180,12 +185,12 @@ QV_AI void fft_run(Real* x, int N) noexcept {
     else if (N <= 1024)
       gather_block<Real, Regs, Conj, 1024>(x, N, ft.w);
     else
-      gather_block<Real, Regs, Conj, kGatherMax<Real>>(x, N, ft.w);
+      gather_block<Real, Regs, Conj, kBlock<Real>>(x, N, ft.w);
     return;
   }
+  constexpr bool fused = sizeof(typename Regs::D) == 32;
   // Longer transforms are reordered by tiles: with 32-byte vectors the tiles' rows also go
   // through the passes m = 1, 2 and 4 on the way, saving those passes a sweep.
-  constexpr bool fused = sizeof(typename Regs::D) == 32;
   if constexpr (fused)
     bit_reverse_tiles(x, N, First3<Real>(ft.w));
   else
