@@ -67,32 +67,46 @@ QV_AI void pass_kblock(Real* x, int N, int m, int k0, int nk, const Tw& tw) noex
 // pass m; T2 gives pass 2m's twiddle k, T3 its k+m). The same butterflies on the same
 // values as the two passes one after the other. Groups of 4m values start at x and every
 // `gs` values, `ng` of them; k runs over k0 .. k0+nk-1 (nk a multiple of the vector width,
-// k0 + nk <= m).
-template <class Real, class Regs, class T1, class T2, class T3>
+// k0 + nk <= m). Within a block (InBlock) k is outermost, so each k's twiddles are formed
+// once for all the groups; over the whole array the groups are outermost, so memory is
+// walked in order rather than at strides that share cache sets.
+template <class Real, class Regs, bool InBlock, class T1, class T2, class T3>
 QV_AI void pass_pair(Real* x, int m, int k0, int nk, int gs, int ng, const T1& t1, const T2& t2,
                      const T3& t3) noexcept {
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
-  // k outermost: each k's twiddles are formed once for all the groups.
-  for (int k = 0; k < nk; k += C::cw) {
-    Vector ur, ui, vr, vi, zr, zi;
-    t1.at(k0 + k, ur, ui);
-    t2.at(k0 + k, vr, vi);
-    t3.at(k0 + k + m, zr, zi);
-    for (int g = 0; g < ng; ++g) {
-      Real* p = x + 2 * (static_cast<std::ptrdiff_t>(g) * gs + k0 + k);
-      Vector a0 = loadu<Vector>(p), a1 = loadu<Vector>(p + sm);
-      Vector a2 = loadu<Vector>(p + 2 * sm), a3 = loadu<Vector>(p + 3 * sm);
-      butterfly_p(a0, a1, ur, ui);
-      butterfly_p(a2, a3, ur, ui);
-      butterfly_p(a0, a2, vr, vi);
-      butterfly_p(a1, a3, zr, zi);
-      storeu(p, a0);
-      storeu(p + sm, a1);
-      storeu(p + 2 * sm, a2);
-      storeu(p + 3 * sm, a3);
+  const auto quad = [&](Real* p, Vector ur, Vector ui, Vector vr, Vector vi, Vector zr,
+                        Vector zi) {
+    Vector a0 = loadu<Vector>(p), a1 = loadu<Vector>(p + sm);
+    Vector a2 = loadu<Vector>(p + 2 * sm), a3 = loadu<Vector>(p + 3 * sm);
+    butterfly_p(a0, a1, ur, ui);
+    butterfly_p(a2, a3, ur, ui);
+    butterfly_p(a0, a2, vr, vi);
+    butterfly_p(a1, a3, zr, zi);
+    storeu(p, a0);
+    storeu(p + sm, a1);
+    storeu(p + 2 * sm, a2);
+    storeu(p + 3 * sm, a3);
+  };
+  if constexpr (InBlock) {
+    for (int k = 0; k < nk; k += C::cw) {
+      Vector ur, ui, vr, vi, zr, zi;
+      t1.at(k0 + k, ur, ui);
+      t2.at(k0 + k, vr, vi);
+      t3.at(k0 + k + m, zr, zi);
+      for (int g = 0; g < ng; ++g)
+        quad(x + 2 * (static_cast<std::ptrdiff_t>(g) * gs + k0 + k), ur, ui, vr, vi, zr, zi);
     }
+  } else {
+    for (int g = 0; g < ng; ++g)
+      for (int k = 0; k < nk; k += C::cw) {
+        Vector ur, ui, vr, vi, zr, zi;
+        t1.at(k0 + k, ur, ui);
+        t2.at(k0 + k, vr, vi);
+        t3.at(k0 + k + m, zr, zi);
+        quad(x + 2 * (static_cast<std::ptrdiff_t>(g) * gs + k0 + k), ur, ui, vr, vi, zr, zi);
+      }
   }
 }
 
@@ -382,7 +396,7 @@ QV_AI void block_passes(Real* xb, int L, const Real* w12, const Real* src,
   for (; 4 * m < L; m *= 8)
     pass_triple<Real, Regs>(xb, m, 8 * m, L / (8 * m), tw(m), tw(2 * m), tw(4 * m));
   for (; 2 * m < L; m *= 4)
-    pass_pair<Real, Regs>(xb, m, 0, m, 4 * m, L / (4 * m), tw(m), tw(2 * m), tw(2 * m));
+    pass_pair<Real, Regs, true>(xb, m, 0, m, 4 * m, L / (4 * m), tw(m), tw(2 * m), tw(2 * m));
   if (m < L) pass<Real, Regs>(xb, L, m, tw(m));
 }
 

@@ -57,7 +57,7 @@ QV_AI void later_passes_double(double* x, int N, int L, double sign) noexcept {
     if (2 * m < N) {
       const int m2 = 2 * m;
       const auto pair = [&](int k0) {
-        pass_pair<double, Regs>(x, m, k0, TB, 4 * m, N / (4 * m), P{q1, k0}, P{q2, k0},
+        pass_pair<double, Regs, false>(x, m, k0, TB, 4 * m, N / (4 * m), P{q1, k0}, P{q2, k0},
                                 P{q3, k0 + m});
       };
       for (int j0 = 0; j0 < m / 2; j0 += TB) {
@@ -122,7 +122,7 @@ QV_AI void later_passes_generated(Real* x, int N, int L, double sign) noexcept {
           cis_packed<Real, Regs>(q1, nullptr, k0, TB, api, 1.0 / m, sign);
           cis_packed<Real, Regs>(q2, nullptr, k0, TB, api, 0.5 / m, sign);
           cis_packed<Real, Regs>(q3, nullptr, k0 + m, TB, api, 0.5 / m, sign);
-          pass_pair<Real, Regs>(x, m, k0, TB, 4 * m, N / (4 * m), P{q1, k0}, P{q2, k0},
+          pass_pair<Real, Regs, false>(x, m, k0, TB, 4 * m, N / (4 * m), P{q1, k0}, P{q2, k0},
                                 P{q3, k0 + m});
         }
         m *= 4;
@@ -207,7 +207,7 @@ QV_AI void fft_run(Real* x, int N) noexcept {
     if (2 * m < N && 2 * m <= fft::kMaxPass) {
       const auto t1 = tw(m), t2 = tw(2 * m);
       for (int k0 = 0; k0 < m; k0 += TB)
-        pass_pair<Real, Regs>(x, m, k0, TB, 4 * m, N / (4 * m), t1, t2, t2);
+        pass_pair<Real, Regs, false>(x, m, k0, TB, 4 * m, N / (4 * m), t1, t2, t2);
       m *= 4;
     } else {
       const auto t1 = tw(m);
