@@ -13,18 +13,13 @@
 
 namespace qv::detail::simd {
 
-// The twiddles of passes 1, 2 and 4 as the first-pass kernels take them: plain (pass m's
-// at w[2(m-1)]) and packed (passes 2 and 4, where they fill a vector).
+// The plain twiddles of passes 1, 2 and 4 for the first-pass kernels, pass m's at
+// w[2(m-1)].
 template <class Real, class Regs, bool Conj> struct FirstTwiddles {
-  static constexpr int cw = ComplexVec<Real, Regs>::cw;
   alignas(32) Real w[14];
-  alignas(32) Real p2[8];
-  alignas(32) Real p4[16];
   QV_AI FirstTwiddles() noexcept {
     for (int m = 1; m <= 4; m *= 2)
       for (int k = 0; k < m; ++k) table_tw<Real, Regs, Conj>(m).plain(k, w + 2 * (m - 1) + 2 * k);
-    if constexpr (cw <= 2) pack<Real, Regs>(p2, w + 2, 2);
-    pack<Real, Regs>(p4, w + 6, 4);
   }
 };
 

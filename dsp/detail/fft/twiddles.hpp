@@ -62,33 +62,6 @@ template <class Real, class Regs> QV_AI void pack(Real* out, const Real* w, int 
   }
 }
 
-// Packed twiddles of pass m from those of pass 2m: pass m's twiddle k is pass 2m's 2k,
-// so each group is the even values of two groups.
-template <class Real, class Regs> QV_AI void subsample_packed(Real* dst, const Real* src, int m) noexcept {
-  using C = ComplexVec<Real, Regs>;
-  using Vector = typename C::V;
-  constexpr int cw = C::cw;
-  for (int k = 0; k < m; k += cw) {
-    for (int part = 0; part < 2; ++part) {  // WR, then WI
-      const Vector a = loadu<Vector>(src + 8 * k + 2 * cw * part);
-      const Vector b = loadu<Vector>(src + 8 * k + 4 * cw + 2 * cw * part);
-      Vector e;
-      if constexpr (sizeof(Real) == sizeof(float) && cw == 4) {
-        e = reinterpret_cast<Vector>(
-            __builtin_shufflevector(reinterpret_cast<v4d>(a), reinterpret_cast<v4d>(b), 0, 2, 4, 6));
-      } else if constexpr (sizeof(Real) == sizeof(float)) {
-        e = reinterpret_cast<Vector>(
-            __builtin_shufflevector(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), 0, 2));
-      } else if constexpr (cw == 2) {
-        e = __builtin_shufflevector(a, b, 0, 1, 4, 5);
-      } else {
-        e = a;
-      }
-      storeu(dst + 4 * k + 2 * cw * part, e);
-    }
-  }
-}
-
 // Plain twiddle k of a packed table.
 template <class Real, class Regs> QV_AI void unpack1(Real* w, const Real* packed, int k) noexcept {
   constexpr int cw = ComplexVec<Real, Regs>::cw;
