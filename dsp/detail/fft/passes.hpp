@@ -166,8 +166,8 @@ QV_AI void first_pass_2(Real* x, int n, const Real* w1) noexcept {
   }
 }
 
-// Transforms of one block skip the in-place swaps: the input is copied to a stack block
-// and the first pass reads its operands straight from their bit-reversed places there,
+// Short transforms skip the in-place swaps: the input is copied to a stack block sized to
+// it, and the first pass reads its operands straight from their bit-reversed places there,
 // src(rev(i)), writing the pass's results in order. The values and the butterflies are
 // those of the reordering followed by the pass.
 // Pass 1's twiddle and pass 2's two as the 32-byte vectors of four float complex values
