@@ -190,7 +190,9 @@ QV_AI void fft_run(Real* x, int N) noexcept {
     bit_reverse_tiles(x, N, First3<Real>(ft.w));
   else
     bit_reverse_tiles(x, N);
-  const int L = N < LB ? N : LB;
+  // Float transforms of up to two blocks (32 KiB, the first-level cache) run as one block:
+  // one pass fewer over the array (measured 5 % faster at 4096).
+  const int L = N <= (sizeof(Real) == sizeof(float) ? 2 * LB : LB) ? N : LB;
   for (int b = 0; b < N; b += L)
     block_passes<Real, Regs, Conj>(x + 2 * static_cast<std::ptrdiff_t>(b), L, ft.w, nullptr, fused);
 
