@@ -54,7 +54,7 @@
 //   KiB at N = 64 / 1024 / 65536 (the estimators' N is the segment length 2M, the
 //   correlations' n, qvchrp's M+1; the largest of the 32- and 16-byte kernels under gcc
 //   and clang -O2, x86-64): qvfft 3.8/11.3/31.4, qvrfft 3.1/10.2/28.5, qvifft
-//   3.1/10.1/28.2, qvchrp 3.9/11.4/28.6, qvdfft 5.7/5.7/47.4, qvdrft 5.6/4.1/44.9, qvdift
+//   3.2/10.1/28.2, qvchrp 3.9/11.4/28.6, qvdfft 5.7/5.7/47.4, qvdrft 5.6/4.1/44.9, qvdift
 //   5.6/4.0/44.2, qvpowr 7.9/14.6/44.9, qvpowi 7.5/14.6/44.9, qvcros 8.0/15.5/44.7, qvdpow
 //   9.9/8.4/61.3, qvdcro 9.9/10.0/60.7, qvcorr 3.3/10.4/28.7, qvdcor 5.7/4.2/45.0, qvconv
 //   3.3/10.3/28.7.
