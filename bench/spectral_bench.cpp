@@ -303,7 +303,7 @@ class RatioReporter : public TimesReporter {
         const double rc = p.ref_copy != nullptr ? get(p.ref_copy, n) : 0.0;
         const double q = std::max(get(p.qv, n) - c, 1e-3);
         const double f = std::max(get(p.ref, n) - rc, 1e-3);
-        std::printf(" %18.1f", q / f);
+        std::printf(" %18.2f", q / f);
       }
       std::printf("\n");
     }

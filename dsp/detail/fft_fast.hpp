@@ -2,22 +2,27 @@
 // entry points of both register sets and the choice between them.
 //
 // The butterflies are those of the defined order (reference/transforms.cpp); only the order of
-// independent butterflies changes, and each pass's twiddles are computed once per call,
-// in blocks, by the sine/cosine generator (sincos.hpp), within 1 ulp of the correctly
-// rounded values of the exact angle k*pi_T/m:
+// independent butterflies changes. The twiddles of every pass up to m = 8192, and the
+// real transforms' split/merge angles up to N = 16384, are read from tables made at build
+// time by the defined order's own twiddle function (fft/table.hpp, tools/twiddle_gen.cpp):
+// the very values it uses. Larger passes compute theirs once per call, in blocks, by the
+// sine/cosine generator (sincos.hpp), within 1 ulp of the correctly rounded values of the
+// exact angle k*pi_T/m.
+//   - the reordering is done by tiles, the passes 1, 2 and 4 on the loaded rows with
+//     32-byte vectors, or (short transforms) folded into the first pass, which gathers its
+//     operands from a copy (fft/bit_reversal.hpp, fft/passes.hpp);
 //   - the first passes (m < L) run block by block on L consecutive values, which stay in
-//     the first-level cache (fft/passes.hpp);
-//   - the later passes go two at a time over the whole array, their twiddles computed per
-//     block of k (fft/transform.hpp);
-//   - the reordering is done by tiles, or folded into the first pass (fft/bit_reversal.hpp).
-// Float: the defined order's twiddles (a double cosine and sine of the same exact angle,
-// rounded to float) are the same values, so each butterfly gets the same operands and the
-// results are the defined order's bits. Double: the defined order forms its angles from a
-// long-double running sum and its twiddles are not always the correctly rounded ones, so
-// the fast results differ from it in the last bits (12 % of the values at N = 2^8, 95 %
-// at 2^20), as accurate up to 2^16 and more accurate beyond, where the running sum drifts.
+//     the first-level cache, three or two passes at a time in registers;
+//   - the later passes go two at a time over the whole array (fft/transform.hpp).
+// Float: the generator's twiddles (a double cosine and sine of the same exact angle, rounded
+// to float) are the defined order's values too, so each butterfly gets the same operands
+// and the results are the defined order's bits. Double: up to N = 16384 the twiddles are
+// the defined order's, and so are the results; beyond, the defined order takes the cosine
+// and sine of its angle rounded to double, the generator those of the exact angle, so the
+// fast results differ from it in the last bits and are slightly the more accurate.
 // The contract of each routine, with its bounds, is in qv.hpp.
-// Nothing is allocated and nothing is kept between calls.
+// Nothing is allocated and nothing is kept between calls; the frames are sized to N (large
+// blocks only in out-of-line functions reached for large N).
 #pragma once
 
 #include "fft/real_split_merge.hpp"

@@ -4,7 +4,8 @@
 //
 // The estimators evaluate the window once per call into a stack block (segments up to
 // kWindowBlock samples) instead of once per segment; longer segments evaluate it a block
-// at a time for every segment. The weights are qvwndo's (window_fast.hpp). The per-sample
+// at a time for every segment. The block is sized to the segment (kSmallBlock samples for
+// segments up to that length), so short segments keep a small frame. The weights are qvwndo's (window_fast.hpp). The per-sample
 // and per-bin loops run in vector lanes, each lane doing the operations of the scalar loop
 // in the same order, so results are bit-identical to the defined order.
 #pragma once
@@ -22,8 +23,10 @@
 
 namespace qv::detail::inline QV_DETAIL_COPY {
 
-// Longest segment whose window weights are held on the stack (16 KB of floats).
+// Longest segment whose window weights are held on the stack (16 KB of floats), and the
+// block of the segments up to 1024 samples (4 KB).
 constexpr int kWindowBlock = 4096;
+constexpr int kSmallBlock = 1024;
 
 // Window x(0..Lx) in place; tsv = sum of the squared weights, accumulated in T.
 template <class T>
@@ -53,12 +56,13 @@ T window_weights(int iwindo, int N, float* wt) noexcept {
 }
 
 // Segments longer than the block: weights of window iwindo (valid) for len samples a
-// block at a time, w(i) = T(seg(i)) * T(weight(i)); returns tsv summed in sample order.
-template <class In, class T>
+// block of Block at a time, w(i) = T(seg(i)) * T(weight(i)); returns tsv summed in sample
+// order.
+template <int Block, class In, class T>
 T window_long(const In* seg, T* w, int iwindo, int len, float* wt) noexcept {
   T tsv = T(0);
-  for (int c0 = 0; c0 < len; c0 += kWindowBlock) {
-    const int n = len - c0 < kWindowBlock ? len - c0 : kWindowBlock;
+  for (int c0 = 0; c0 < len; c0 += Block) {
+    const int n = len - c0 < Block ? len - c0 : Block;
     window_run(iwindo, len, c0, n, wt);
     for (int i = 0; i < n; ++i) {
       const T v = static_cast<T>(wt[i]);
@@ -310,13 +314,11 @@ template <class T> inline void cross_add(T* s, const T* z, int len, int M, T d) 
 // Welch power spectrum. In is the record's element type (float, int or double), T that
 // of the spectrum and work array. Checks staged: 2 short record, 3 bad M, then the
 // window code through the mask on the first segment.
-template <class In, class T, class Mask, class Rfft>
-void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int& nseg,
-           int& ierror, Mask mask_fn, Rfft rfft_fn) noexcept {
-  if (!segments_ok(Lx, M, ierror)) return;
-
-  for (int k = 0; k <= M; ++k) y[k] = T(0);
-
+// The segments of the checked call, the weights in a block of Block samples.
+template <int Block, class In, class T, class Mask, class Rfft>
+[[gnu::noinline]] void power_segments(const In* x, T* y, T* w, int Lx, int M, int iwindo,
+                                      float ovrlap, int& nseg, int& ierror, Mask mask_fn,
+                                      Rfft rfft_fn) noexcept {
   const int len = 2 * M;
   const int jump = segment_jump(M, ovrlap);
   const int count = segment_count(Lx, len, jump);
@@ -325,9 +327,9 @@ void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int
   // Weights once per call when they fit the block and the code is valid, a block at a
   // time for every segment when they are longer; with a bad code, qvmask reports it after
   // copying segment 0.
-  float wt[kWindowBlock];
+  float wt[Block];
   const bool valid = iwindo >= 1 && iwindo <= 6;
-  const bool once = len <= kWindowBlock && valid;
+  const bool once = len <= Block && valid;
   T tsv = T(0);
   if (once) {
     tsv = window_weights<T>(iwindo, len, wt);
@@ -339,7 +341,7 @@ void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int
     if (once) {
       bins::window_copy(seg, wt, w, len);
     } else if (valid) {
-      tsv = window_long(seg, w, iwindo, len, wt);
+      tsv = window_long<Block>(seg, w, iwindo, len, wt);
       ierror = 0;
     } else {
       for (int i = 0; i < len; ++i) w[i] = static_cast<T>(seg[i]);
@@ -352,15 +354,24 @@ void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int
   }
 }
 
-// Cross-power spectrum S(k) = (1/d) * sum conj(X(k))*Y(k), both records transformed by
-// one complex FFT per segment. Checks staged: 1 window code, 2 short record, 3 bad M.
-template <class T, class Fft>
-void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int Lx, int M,
-           int iwindo, float ovrlap, int& nseg, int& ierror, Fft fft_fn) noexcept {
-  ierror = 1;
-  if (iwindo < 1 || iwindo > 6) return;
+template <class In, class T, class Mask, class Rfft>
+void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int& nseg,
+           int& ierror, Mask mask_fn, Rfft rfft_fn) noexcept {
   if (!segments_ok(Lx, M, ierror)) return;
 
+  for (int k = 0; k <= M; ++k) y[k] = T(0);
+  if (2 * M <= kSmallBlock)
+    power_segments<kSmallBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, rfft_fn);
+  else
+    power_segments<kWindowBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, rfft_fn);
+}
+
+// Cross-power spectrum S(k) = (1/d) * sum conj(X(k))*Y(k), both records transformed by
+// one complex FFT per segment. Checks staged: 1 window code, 2 short record, 3 bad M.
+template <int Block, class T, class Fft>
+[[gnu::noinline]] void cross_segments(const T* x, const T* y, std::complex<T>* S,
+                                      std::complex<T>* w, int Lx, int M, int iwindo,
+                                      float ovrlap, int& nseg, Fft fft_fn) noexcept {
   T* s_ri = reinterpret_cast<T*>(S);
   T* z = reinterpret_cast<T*>(w);
   for (int k = 0; k <= 2 * M + 1; ++k) s_ri[k] = T(0);
@@ -372,8 +383,8 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
 
   // The weights are the same for every segment: evaluated once when they fit the block,
   // tsv summed over them in the order the first segment would.
-  float wt[kWindowBlock];
-  const bool once = len <= kWindowBlock;
+  float wt[Block];
+  const bool once = len <= Block;
   T tsv = once ? window_weights<T>(iwindo, len, wt) : T(0);
 
   for (int s = 0; s < count; ++s) {
@@ -381,8 +392,8 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
     if (once) {
       bins::cross_pack(x + off, y + off, wt, z, len);
     } else {
-      for (int c0 = 0; c0 < len; c0 += kWindowBlock) {
-        const int n = len - c0 < kWindowBlock ? len - c0 : kWindowBlock;
+      for (int c0 = 0; c0 < len; c0 += Block) {
+        const int n = len - c0 < Block ? len - c0 : Block;
         window_run(iwindo, len, c0, n, wt);
         for (int j = 0; j < n; ++j) {
           const int i = c0 + j;
@@ -400,6 +411,18 @@ void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int L
     s_ri[0] = s_ri[0] + (z[0] * z[1]) / d;
     bins::cross_add(s_ri, z, len, M, d);
   }
+}
+
+template <class T, class Fft>
+void cross(const T* x, const T* y, std::complex<T>* S, std::complex<T>* w, int Lx, int M,
+           int iwindo, float ovrlap, int& nseg, int& ierror, Fft fft_fn) noexcept {
+  ierror = 1;
+  if (iwindo < 1 || iwindo > 6) return;
+  if (!segments_ok(Lx, M, ierror)) return;
+  if (2 * M <= kSmallBlock)
+    cross_segments<kSmallBlock>(x, y, S, w, Lx, M, iwindo, ovrlap, nseg, fft_fn);
+  else
+    cross_segments<kWindowBlock>(x, y, S, w, Lx, M, iwindo, ovrlap, nseg, fft_fn);
   ierror = 0;
 }
 

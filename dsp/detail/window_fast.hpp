@@ -1,9 +1,9 @@
 // The weights qvwndo(iwindo, N, k) for a run of k, fast and with the same values.
 //
-// qvwndo forms the cosine windows (types 4 to 6) in long double and rounds once to float.
-// Here the same expression is formed in double with a vectorised cosine: the double value
-// is within 2^-48 of the long-double one (the angle, rounded twice, is within 2^-52
-// relative; the cosine kernel within 1 ulp; the constants are the same float values).
+// qvwndo forms the cosine windows (types 4 to 6) in double from sines of the half angle
+// and rounds once to float. Here the same weights are formed in double with a vectorised
+// cosine: both double values are within 2^-48 of the exact weight of the same float
+// constants (the angles within 2^-52 relative, the kernels within 1 ulp).
 // Rounded to float it therefore gives qvwndo's weight unless it lies within 2^-48 of a
 // point halfway between two floats; such rare weights (and the other window types, which
 // are cheap) come from qvwndo itself.

@@ -5,6 +5,7 @@
 
 #include "detail/pi.hpp"
 #include "detail/trig.hpp"
+#include "reference/twiddle.hpp"
 
 namespace qv::reference {
 
@@ -34,18 +35,12 @@ void transform(T* x, int N, int isign) noexcept {
     }
   }
 
-  // Butterfly passes. The twiddle of each k is exp(j*theta), theta = (k*isign*pi)/m: pi
-  // rounded to T, the integer k*isign times it in double with one rounding (none for
-  // float pi while |k*isign| < 2^29), the division by m exact. The same double on every
-  // target, whatever its long double.
-  const double p = static_cast<double>(detail::pi_t<T>());
+  // Butterfly passes, the twiddles of each pass in increasing k (twiddle.hpp).
   for (int m = 1; m < N; m *= 2) {
     const std::ptrdiff_t step = 2 * static_cast<std::ptrdiff_t>(m);
-    for (int k = 0; k < m; ++k) {
-      T wr, wi;
-      detail::cis(static_cast<double>(static_cast<long long>(k) * isign) * p / m, wr, wi);
+    pass_twiddles<T>(m, isign, [&](int k, T wr, T wi) {
       for (std::ptrdiff_t i = k; i < N; i += step) butterfly(x + 2 * i, x + 2 * (i + m), wr, wi);
-    }
+    });
   }
 }
 

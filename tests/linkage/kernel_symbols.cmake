@@ -1,7 +1,8 @@
 # cmake -DNM=<nm> -DLIBRARY=<libqvdsp.a> -DOBJECTS=<object;...> -P kernel_symbols.cmake
 # Fails when a qv::detail symbol is defined both in LIBRARY and in one of OBJECTS, or when
 # LIBRARY defines a qv::detail symbol outside the library's own inline namespace (the
-# out-of-line functions of simd/dispatch.cpp excepted).
+# out-of-line functions of simd/dispatch.cpp and the build-time twiddle tables, each
+# defined once in the library, excepted).
 cmake_minimum_required(VERSION 3.20)
 
 # Demangled names of the defined qv::detail symbols of a file, one per list element.
@@ -36,7 +37,8 @@ endif()
 set(faults)
 foreach(name IN LISTS library)
   if(NOT name MATCHES "^qv::detail::(simd::)?in_library::"
-     AND NOT name MATCHES "^qv::detail::simd::(use_wide|wide_supported)\\(")
+     AND NOT name MATCHES "^qv::detail::simd::(use_wide|wide_supported)\\("
+     AND NOT name MATCHES "^qv::detail::fft::kTwiddle")
     list(APPEND faults "library symbol outside the library's namespace: ${name}")
   endif()
 endforeach()

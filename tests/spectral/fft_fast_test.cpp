@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "detail/fft/table.hpp"
 #include "detail/fft_fast.hpp"
 #include "detail/pi.hpp"
 #include "detail/sincos.hpp"
 #include "reference/reference.hpp"
+#include "reference/twiddle.hpp"
 
 namespace {
 
@@ -349,6 +351,67 @@ void check_complex(Pub pub, const char* what) {
       }
     }
   }
+}
+
+// Every entry of the build-time tables against the defined order's twiddles, bit for bit,
+// as the kernels read them (plain and packed): each pass m up to the largest held, for
+// isign = +1 and -1 (the sines negated, the zero sine of k = 0 staying +0); and the real transforms'
+// split/merge angles at length N, k*(2*pi/N) (float: 2*pi/N rounded to float; double:
+// k times 2*pi rounded to double, one rounding, divided by N), against pass N/2. Double bits are compared when the
+// tables were made with this target's long double (a cross build's generator runs on the
+// build machine), otherwise within 1 ulp.
+template <class T>
+void check_table() {
+  namespace fft = qv::detail::fft;
+  const bool same_ld = fft::kTwiddleLdDigits == std::numeric_limits<long double>::digits;
+  const auto same = [&](T got, T want) {
+    if (sizeof(T) == sizeof(float) || same_ld) return std::memcmp(&got, &want, sizeof(T)) == 0;
+    return std::fabs(got - want) <= std::numeric_limits<T>::epsilon() * std::fabs(want) ||
+           got == want;
+  };
+  std::size_t bad = 0;
+  for (int m = 1; m <= fft::kMaxPass; m *= 2) {
+    const T* tab = fft::pass_table<T>(m);
+    // As the kernels read them: the packed pair (wr, wr), (-wi, wi) per complex lane.
+    using V = typename simd::ComplexVec<T, simd::Narrow>::V;
+    constexpr int cw = simd::ComplexVec<T, simd::Narrow>::cw;
+    for (int isign : {1, -1}) {
+      qv::reference::pass_twiddles<T>(m, isign, [&](int k, T wr, T wi) {
+        T plain[2];
+        V pr, pi;
+        if (isign == 1) {
+          simd::table_tw<T, simd::Narrow, false>(m).plain(k, plain);
+          if (k % cw == 0 && m >= cw) simd::table_tw<T, simd::Narrow, false>(m).at(k, pr, pi);
+        } else {
+          simd::table_tw<T, simd::Narrow, true>(m).plain(k, plain);
+          if (k % cw == 0 && m >= cw) simd::table_tw<T, simd::Narrow, true>(m).at(k, pr, pi);
+        }
+        bool ok = same(plain[0], wr) && same(plain[1], wi);
+        if (k % cw == 0 && m >= cw) ok = ok && same(pr[0], wr) && same(pr[1], wr) &&
+                                         same(pi[0], T(-wi)) && same(pi[1], wi);
+        if (!ok && bad++ < 5) ADD_FAILURE() << "m=" << m << " k=" << k << " isign=" << isign;
+      });
+    }
+    const int N = 2 * m;
+    for (int k = 0; k <= N / 4; ++k) {
+      double theta;
+      if constexpr (sizeof(T) == sizeof(float))
+        theta = static_cast<double>(k) * (qv::detail::twopi_t<float>() / static_cast<float>(N));
+      else
+        theta = static_cast<double>(k) * qv::detail::twopi_t<double>() / N;
+      T c, sn;
+      qv::detail::cis(theta, c, sn);
+      if (!same(tab[2 * k], c) || !same(tab[2 * k + 1], sn)) {
+        if (bad++ < 5) ADD_FAILURE() << "split angle N=" << N << " k=" << k;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0u);
+}
+
+TEST(FftFastKernel, TablesHoldTheDefinedOrdersTwiddles) {
+  check_table<float>();
+  check_table<double>();
 }
 
 TEST(FftFast, ComplexTransformsMatchTheStraightforwardOrder) {

@@ -17,3 +17,8 @@ qv_add_test(spectral_fft_fast_tests SIMD16 LABELS quick
   LIBS qvdsp)
 target_include_directories(spectral_fft_fast_tests PRIVATE ${PROJECT_SOURCE_DIR}/dsp)
 target_compile_options(spectral_fft_fast_tests PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wno-psabi>)
+
+# Stack depth of one call of each routine on the fast transforms, by a painted thread stack.
+qv_add_test(spectral_stack_tests SIMD16 LABELS quick
+  SOURCES spectral/stack_test.cpp
+  LIBS qvdsp)

@@ -23,59 +23,53 @@ QV_AI unsigned reverse_bits(unsigned v, int bits) noexcept {
 // read into registers/stack and written back exchanged, so memory is touched a row at a
 // time instead of one scattered value at a time.
 // One tile in registers, transposed: with the rows loaded in the order rev3, row c of the
-// transpose is what row rev3(c) of the partner tile receives.
-template <class Real>
-QV_AI void tile_load_transposed(const Real* t, std::ptrdiff_t S, v4d* out) noexcept {
+// transpose is what row rev3(c) of the partner tile receives, and loaded row r holds, in
+// its lane for column c, the value that lands at position r of that group of 8 consecutive
+// outputs. op is given the loaded rows (row r's vectors at rows[per*r .. per*r+per-1])
+// before the transpose, so passes within the groups of 8 pair whole rows lane by lane.
+template <class Real, class RowOp>
+QV_AI void tile_load_transposed(const Real* t, std::ptrdiff_t S, v4d* out, RowOp op) noexcept {
   constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   constexpr std::ptrdiff_t e = 2;  // Real per complex value
+  constexpr int per = sizeof(Real) == sizeof(float) ? 2 : 4;  // vectors per row
+  v4d v[8 * per];
+  #pragma GCC unroll 8
+  for (int r = 0; r < 8; ++r) {
+    const Real* row = t + e * rev3[r] * S;
+    #pragma GCC unroll 4
+    for (int q = 0; q < per; ++q) v[per * r + q] = loadu<v4d>(row + 4 * q * (sizeof(double) / sizeof(Real)));
+  }
+  op(v);
   if constexpr (sizeof(Real) == sizeof(float)) {
-    // Rows of 8 values = 2 vectors of 4; four 4x4 transposes.
-    v4d lo[8], hi[8];
-    #pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) {
-      const Real* row = t + e * rev3[r] * S;
-      lo[r] = loadu<v4d>(row);
-      hi[r] = loadu<v4d>(row + 8);
-    }
-    const auto tr4 = [](const v4d* r, v4d* c, int stride) {
-      transpose_4x4(r[0], r[1], r[2], r[3], c, stride);
-    };
-    // Row c of the transpose: out[2c] (from rows 0..3), out[2c+1] (rows 4..7).
-    tr4(lo, out, 2);
-    tr4(lo + 4, out + 1, 2);
-    tr4(hi, out + 8, 2);
-    tr4(hi + 4, out + 9, 2);
+    // Rows of 8 values = 2 vectors of 4; four 4x4 transposes. Row c of the transpose:
+    // out[2c] (from rows 0..3), out[2c+1] (rows 4..7).
+    transpose_4x4(v[0], v[2], v[4], v[6], out, 2);
+    transpose_4x4(v[8], v[10], v[12], v[14], out + 1, 2);
+    transpose_4x4(v[1], v[3], v[5], v[7], out + 8, 2);
+    transpose_4x4(v[9], v[11], v[13], v[15], out + 9, 2);
   } else {
-    // Rows of 8 values = 4 vectors of 2; 2x2 transposes of 16-byte values.
-    v4d v[8][4];
-    #pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) {
-      const Real* row = t + e * rev3[r] * S;
-      #pragma GCC unroll 4
-      for (int q = 0; q < 4; ++q) v[r][q] = loadu<v4d>(row + 4 * q);
-    }
-    // Row c = 2q + h of the transpose as out[4c + p], p = 0..3 (rows 2p, 2p+1).
+    // Rows of 8 values = 4 vectors of 2; 2x2 transposes of 16-byte values. Row c = 2q + h
+    // of the transpose as out[4c + p], p = 0..3 (rows 2p, 2p+1).
     #pragma GCC unroll 4
     for (int q = 0; q < 4; ++q)
       #pragma GCC unroll 4
       for (int pp = 0; pp < 4; ++pp) {
-        out[4 * (2 * q) + pp] = __builtin_shufflevector(v[2 * pp][q], v[2 * pp + 1][q], 0, 1, 4, 5);
+        out[4 * (2 * q) + pp] =
+            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 0, 1, 4, 5);
         out[4 * (2 * q + 1) + pp] =
-            __builtin_shufflevector(v[2 * pp][q], v[2 * pp + 1][q], 2, 3, 6, 7);
+            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 2, 3, 6, 7);
       }
   }
 }
 
-// Row c of the transposed tile into row rev3(c) of the tile at t, each row (8 consecutive
-// values) first given to op, which may transform it in place.
-template <class Real, class RowOp>
-QV_AI void tile_store(Real* t, std::ptrdiff_t S, v4d* in, RowOp op) noexcept {
+// Row c of the transposed tile into row rev3(c) of the tile at t.
+template <class Real>
+QV_AI void tile_store(Real* t, std::ptrdiff_t S, const v4d* in) noexcept {
   constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   constexpr std::ptrdiff_t e = 2;
   constexpr int per = sizeof(Real) == sizeof(float) ? 2 : 4;  // vectors per row
   #pragma GCC unroll 8
   for (int c = 0; c < 8; ++c) {
-    op(in + per * c);
     Real* row = t + e * rev3[c] * S;
     #pragma GCC unroll 4
     for (int q = 0; q < per; ++q)
@@ -104,13 +98,13 @@ QV_AI void bit_reverse_tiles(Real* x, int N, RowOp op = RowOp()) noexcept {
         Real* ti = x + 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
         Real* tj = x + 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
         v4d A[nv], B[nv];
-        tile_load_transposed(ti, S, A);
+        tile_load_transposed(ti, S, A, op);
         if (ti == tj) {
-          tile_store(ti, S, A, op);
+          tile_store(ti, S, A);
         } else {
-          tile_load_transposed(tj, S, B);
-          tile_store(tj, S, A, op);
-          tile_store(ti, S, B, op);
+          tile_load_transposed(tj, S, B, op);
+          tile_store(tj, S, A);
+          tile_store(ti, S, B);
         }
       }
     }

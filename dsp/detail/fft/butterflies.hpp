@@ -19,9 +19,10 @@ template <class Real> QV_AI void butterfly1(Real* a, Real* b, const Real* w) noe
 }
 
 // Values per block of the first passes (16 KiB of data) and k per twiddle block of the
-// later ones. The stack holds the block's twiddles (packed: twice the block's size; plain:
-// half of it) and, for transforms of one block, a copy of the input: 56 KiB, and in double
-// 17 KiB more for two octants of double-double values (Octant).
+// later ones. Only the passes beyond the tables hold twiddle blocks on the stack (packed,
+// three blocks of kTwBlock values: 24 KiB, and in double 17 KiB more for two octants of
+// double-double values); a one-block transform that gathers its first pass copies its
+// input into a block sized to it.
 template <class Real> constexpr int kBlock = 16384 / (2 * static_cast<int>(sizeof(Real)));
 template <class Real> constexpr int kTwBlock = kBlock<Real> / 4;
 

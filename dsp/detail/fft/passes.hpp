@@ -5,23 +5,27 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "bit_reversal.hpp"
 #include "butterflies.hpp"
+#include "twiddles.hpp"
 
 namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
-// Pass m over n consecutive complex values (n a multiple of 2m): for m below the vector
-// width with plain twiddles w, otherwise with packed twiddles pw.
-template <class Real, class Regs>
-QV_AI void pass(Real* x, int n, int m, const Real* w, const Real* pw) noexcept {
+// Pass m over n consecutive complex values (n a multiple of 2m), twiddles from tw
+// (TableTw: below the vector width as plain values).
+template <class Real, class Regs, class Tw>
+QV_AI void pass(Real* x, int n, int m, const Tw& tw) noexcept {
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   if (m < C::cw) {
     for (int g = 0; g < n; g += 2 * m)
       for (int k = 0; k < m; ++k) {
         Real* a = x + 2 * static_cast<std::ptrdiff_t>(g + k);
-        butterfly1(a, a + 2 * m, w + 2 * k);
+        Real w[2];
+        tw.plain(k, w);
+        butterfly1(a, a + 2 * m, w);
       }
     return;
   }
@@ -29,8 +33,9 @@ QV_AI void pass(Real* x, int n, int m, const Real* w, const Real* pw) noexcept {
     Real* xa = x + 2 * static_cast<std::ptrdiff_t>(g);
     Real* xb = xa + 2 * static_cast<std::ptrdiff_t>(m);
     for (int k = 0; k < m; k += C::cw) {
-      Vector a = loadu<Vector>(xa + 2 * k), b = loadu<Vector>(xb + 2 * k);
-      butterfly_p(a, b, loadu<Vector>(pw + 4 * k), loadu<Vector>(pw + 4 * k + 2 * C::cw));
+      Vector a = loadu<Vector>(xa + 2 * k), b = loadu<Vector>(xb + 2 * k), wr, wi;
+      tw.at(k, wr, wi);
+      butterfly_p(a, b, wr, wi);
       storeu(xa + 2 * k, a);
       storeu(xb + 2 * k, b);
     }
@@ -38,9 +43,9 @@ QV_AI void pass(Real* x, int n, int m, const Real* w, const Real* pw) noexcept {
 }
 
 // Pass m over the whole array (N values) for k = k0 .. k0+nk-1 only (nk a multiple of the
-// vector width), with the packed twiddles q of those k.
-template <class Real, class Regs>
-QV_AI void pass_kblock(Real* x, int N, int m, int k0, int nk, const Real* q) noexcept {
+// vector width), twiddles from tw.
+template <class Real, class Regs, class Tw>
+QV_AI void pass_kblock(Real* x, int N, int m, int k0, int nk, const Tw& tw) noexcept {
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
@@ -48,8 +53,9 @@ QV_AI void pass_kblock(Real* x, int N, int m, int k0, int nk, const Real* q) noe
     Real* x0 = x + 2 * (static_cast<std::ptrdiff_t>(g) + k0);
     for (int k = 0; k < nk; k += C::cw) {
       Real* p = x0 + 2 * k;
-      Vector a = loadu<Vector>(p), b = loadu<Vector>(p + sm);
-      butterfly_p(a, b, loadu<Vector>(q + 4 * k), loadu<Vector>(q + 4 * k + 2 * C::cw));
+      Vector a = loadu<Vector>(p), b = loadu<Vector>(p + sm), wr, wi;
+      tw.at(k0 + k, wr, wi);
+      butterfly_p(a, b, wr, wi);
       storeu(p, a);
       storeu(p + sm, b);
     }
@@ -57,73 +63,87 @@ QV_AI void pass_kblock(Real* x, int N, int m, int k0, int nk, const Real* q) noe
 }
 
 // Passes m and 2m together on the groups x(i), x(i+m), x(i+2m), x(i+3m), k = i mod m:
-// pass m with twiddle k on both pairs, then pass 2m with its twiddles k and k+m (packed
-// tables p1, p2, p3). The same butterflies on the same values as the two passes one
-// after the other. Groups of 4m values start at x and every `gs` values, `ng` of them;
-// k runs over 0 .. nk-1 (a multiple of the vector width, nk <= m).
-template <class Real, class Regs>
-QV_AI void pass_pair(Real* x, int m, int nk, int gs, int ng, const Real* p1, const Real* p2,
-                     const Real* p3) noexcept {
+// pass m with twiddle k on both pairs, then pass 2m with its twiddles k and k+m (T1 of
+// pass m; T2 gives pass 2m's twiddle k, T3 its k+m). The same butterflies on the same
+// values as the two passes one after the other. Groups of 4m values start at x and every
+// `gs` values, `ng` of them; k runs over k0 .. k0+nk-1 (nk a multiple of the vector width,
+// k0 + nk <= m). Within a block (InBlock) k is outermost, so each k's twiddles are formed
+// once for all the groups; over the whole array the groups are outermost, so memory is
+// walked in order rather than at strides that share cache sets.
+template <class Real, class Regs, bool InBlock, class T1, class T2, class T3>
+QV_AI void pass_pair(Real* x, int m, int k0, int nk, int gs, int ng, const T1& t1, const T2& t2,
+                     const T3& t3) noexcept {
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
-  constexpr int h = 2 * C::cw;  // offset of WI in a packed group
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
-  for (int g = 0; g < ng; ++g) {
-    Real* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
+  const auto quad = [&](Real* p, Vector ur, Vector ui, Vector vr, Vector vi, Vector zr,
+                        Vector zi) {
+    Vector a0 = loadu<Vector>(p), a1 = loadu<Vector>(p + sm);
+    Vector a2 = loadu<Vector>(p + 2 * sm), a3 = loadu<Vector>(p + 3 * sm);
+    butterfly_p(a0, a1, ur, ui);
+    butterfly_p(a2, a3, ur, ui);
+    butterfly_p(a0, a2, vr, vi);
+    butterfly_p(a1, a3, zr, zi);
+    storeu(p, a0);
+    storeu(p + sm, a1);
+    storeu(p + 2 * sm, a2);
+    storeu(p + 3 * sm, a3);
+  };
+  if constexpr (InBlock) {
     for (int k = 0; k < nk; k += C::cw) {
-      Real* p = x0 + 2 * k;
-      Vector a0 = loadu<Vector>(p), a1 = loadu<Vector>(p + sm);
-      Vector a2 = loadu<Vector>(p + 2 * sm), a3 = loadu<Vector>(p + 3 * sm);
-      const Vector ur = loadu<Vector>(p1 + 4 * k), ui = loadu<Vector>(p1 + 4 * k + h);
-      butterfly_p(a0, a1, ur, ui);
-      butterfly_p(a2, a3, ur, ui);
-      butterfly_p(a0, a2, loadu<Vector>(p2 + 4 * k), loadu<Vector>(p2 + 4 * k + h));
-      butterfly_p(a1, a3, loadu<Vector>(p3 + 4 * k), loadu<Vector>(p3 + 4 * k + h));
-      storeu(p, a0);
-      storeu(p + sm, a1);
-      storeu(p + 2 * sm, a2);
-      storeu(p + 3 * sm, a3);
+      Vector ur, ui, vr, vi, zr, zi;
+      t1.at(k0 + k, ur, ui);
+      t2.at(k0 + k, vr, vi);
+      t3.at(k0 + k + m, zr, zi);
+      for (int g = 0; g < ng; ++g)
+        quad(x + 2 * (static_cast<std::ptrdiff_t>(g) * gs + k0 + k), ur, ui, vr, vi, zr, zi);
     }
+  } else {
+    for (int g = 0; g < ng; ++g)
+      for (int k = 0; k < nk; k += C::cw) {
+        Vector ur, ui, vr, vi, zr, zi;
+        t1.at(k0 + k, ur, ui);
+        t2.at(k0 + k, vr, vi);
+        t3.at(k0 + k + m, zr, zi);
+        quad(x + 2 * (static_cast<std::ptrdiff_t>(g) * gs + k0 + k), ur, ui, vr, vi, zr, zi);
+      }
   }
 }
 
 // Passes m, 2m and 4m together on the groups x(i + j*m), j = 0..7, k = i mod m: pass m
 // on the pairs (0,1) (2,3) (4,5) (6,7) with its twiddle k, pass 2m on (0,2) (1,3) (4,6)
 // (5,7) with its twiddles k, k+m, pass 4m on (0,4) (1,5) (2,6) (3,7) with its twiddles
-// k, k+m, k+2m, k+3m. Packed tables: P1 of pass m, P2 of pass 2m, P4 of pass 4m, each
-// indexed by k from 0. Groups of 8m values start at x and every `gs` values, `ng` of them.
-template <class Real, class Regs>
-QV_AI void pass_triple(Real* x, int m, int gs, int ng, const Real* P1, const Real* P2,
-                       const Real* P4) noexcept {
+// k, k+m, k+2m, k+3m (P1, P2, P4: the passes' twiddles). Groups of 8m values start at x
+// and every `gs` values, `ng` of them.
+template <class Real, class Regs, class Tw>
+QV_AI void pass_triple(Real* x, int m, int gs, int ng, const Tw& P1, const Tw& P2,
+                       const Tw& P4) noexcept {
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
-  constexpr int h = 2 * C::cw;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
-  const std::ptrdiff_t tm = 4 * static_cast<std::ptrdiff_t>(m);  // m twiddles, packed
-  for (int g = 0; g < ng; ++g) {
-    Real* x0 = x + 2 * static_cast<std::ptrdiff_t>(g) * gs;
-    for (int k = 0; k < m; k += C::cw) {
-      Real* p = x0 + 2 * k;
+  // k outermost: each k's seven twiddles are formed once for all the groups.
+  for (int k = 0; k < m; k += C::cw) {
+    Vector ur, ui, vr, vi, zr, zi, wr[4], wi[4];
+    P1.at(k, ur, ui);
+    P2.at(k, vr, vi);
+    P2.at(k + m, zr, zi);
+    #pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) P4.at(k + j * m, wr[j], wi[j]);
+    for (int g = 0; g < ng; ++g) {
+      Real* p = x + 2 * (static_cast<std::ptrdiff_t>(g) * gs + k);
       Vector a[8];
       #pragma GCC unroll 8
       for (int j = 0; j < 8; ++j) a[j] = loadu<Vector>(p + j * sm);
-      const Real* t1 = P1 + 4 * k;
-      const Vector ur = loadu<Vector>(t1), ui = loadu<Vector>(t1 + h);
       butterfly_p(a[0], a[1], ur, ui);
       butterfly_p(a[2], a[3], ur, ui);
       butterfly_p(a[4], a[5], ur, ui);
       butterfly_p(a[6], a[7], ur, ui);
-      const Real* t2 = P2 + 4 * k;
-      const Vector vr = loadu<Vector>(t2), vi = loadu<Vector>(t2 + h);
-      const Vector zr = loadu<Vector>(t2 + tm), zi = loadu<Vector>(t2 + tm + h);
       butterfly_p(a[0], a[2], vr, vi);
       butterfly_p(a[1], a[3], zr, zi);
       butterfly_p(a[4], a[6], vr, vi);
       butterfly_p(a[5], a[7], zr, zi);
-      const Real* t4 = P4 + 4 * k;
       #pragma GCC unroll 4
-      for (int j = 0; j < 4; ++j)
-        butterfly_p(a[j], a[j + 4], loadu<Vector>(t4 + j * tm), loadu<Vector>(t4 + j * tm + h));
+      for (int j = 0; j < 4; ++j) butterfly_p(a[j], a[j + 4], wr[j], wi[j]);
       #pragma GCC unroll 8
       for (int j = 0; j < 8; ++j) storeu(p + j * sm, a[j]);
     }
@@ -146,8 +166,8 @@ QV_AI void first_pass_2(Real* x, int n, const Real* w1) noexcept {
   }
 }
 
-// Transforms of one block skip the in-place swaps: the input is copied to a stack block
-// and the first pass reads its operands straight from their bit-reversed places there,
+// Short transforms skip the in-place swaps: the input is copied to a stack block sized to
+// it, and the first pass reads its operands straight from their bit-reversed places there,
 // src(rev(i)), writing the pass's results in order. The values and the butterflies are
 // those of the reordering followed by the pass.
 // Pass 1's twiddle and pass 2's two as the 32-byte vectors of four float complex values
@@ -300,70 +320,68 @@ QV_AI void first_pass_2_gather(Real* x, const Real* src, int N, const Real* w1) 
   }
 }
 
-// The passes m = 1, 2 and 4 on one group of 8 consecutive values held in 32-byte vectors
-// (float: 2 vectors of 4 values; double: 4 of 2), the butterflies of the passes one after
-// the other. Used on each row the tiled bit reversal writes, so those passes need no sweep
-// of their own. w1: pass 1's twiddle, w2: pass 2's two (plain); p2 and p4 the packed
-// tables of passes 2 (double only) and 4.
+// The passes m = 1, 2 and 4 on the rows of a tile of the tiled bit reversal, before its
+// transpose (tile_load_transposed): row r holds position r of a group of 8 consecutive
+// outputs in each lane, so each butterfly pairs two rows lane by lane, with one twiddle in
+// every lane, and the passes need no shuffle of their own and no sweep. w: the plain
+// twiddles of passes 1, 2 and 4 (pass m's k at w[2(m-1+k)]).
 template <class Real> struct First3 {
-  const Real* w1;
-  const Real* w2;
-  const Real* p2;
-  const Real* p4;
-  QV_AI void operator()(v4d* r) const noexcept {
-    if constexpr (sizeof(Real) == sizeof(float)) {
-      v8f W1, W2;
-      twiddles_1_2_f4(w1, w2, W1, W2);
-      v8f lo, hi;
-      passes_1_2_f4(reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 0, 2, 4, 6)),
-                    reinterpret_cast<v8f>(__builtin_shufflevector(r[0], r[1], 1, 3, 5, 7)), W1,
-                    W2, lo, hi);
-      butterfly_p(lo, hi, loadu<v8f>(p4), loadu<v8f>(p4 + 8));
-      r[0] = reinterpret_cast<v4d>(lo);
-      r[1] = reinterpret_cast<v4d>(hi);
-    } else {
-      double t1[4] = {w1[0], w1[1], w1[0], w1[1]};
-      const v4d W1 = loadu<v4d>(t1);
-      for (int h = 0; h < 4; h += 2) {
-        // Values 4h' .. 4h'+3 in r[h], r[h+1]: pass 1 on (0,1) (2,3), pass 2 on (0,2) (1,3).
-        v4d a = first_halves(r[h], r[h + 1]);
-        v4d b = second_halves(r[h], r[h + 1]);
-        butterfly(a, b, W1);
-        v4d lo = first_halves(a, b);
-        v4d hi = second_halves(a, b);
-        butterfly_p(lo, hi, loadu<v4d>(p2), loadu<v4d>(p2 + 4));
-        r[h] = lo;
-        r[h + 1] = hi;
+  using V = std::conditional_t<sizeof(Real) == sizeof(float), v8f, v4d>;
+  static constexpr int per = sizeof(Real) == sizeof(float) ? 2 : 4;  // vectors per row
+  V wr[7], wi[7];
+  QV_AI explicit First3(const Real* w) noexcept {
+    for (int j = 0; j < 7; ++j) {
+      wr[j] = V{} + w[2 * j];
+      // (-wi, wi) in every complex lane.
+      wi[j] = neg_re(V{} + w[2 * j + 1]);
+    }
+  }
+  QV_AI void operator()(v4d* rows) const noexcept {
+    #pragma GCC unroll 4
+    for (int q = 0; q < per; ++q) {
+      V a[8];
+      #pragma GCC unroll 8
+      for (int r = 0; r < 8; ++r) a[r] = reinterpret_cast<V>(rows[per * r + q]);
+      #pragma GCC unroll 4
+      for (int j = 0; j < 8; j += 2) butterfly_p(a[j], a[j + 1], wr[0], wi[0]);
+      #pragma GCC unroll 2
+      for (int b = 0; b < 8; b += 4) {
+        butterfly_p(a[b], a[b + 2], wr[1], wi[1]);
+        butterfly_p(a[b + 1], a[b + 3], wr[2], wi[2]);
       }
-      butterfly_p(r[0], r[2], loadu<v4d>(p4), loadu<v4d>(p4 + 4));
-      butterfly_p(r[1], r[3], loadu<v4d>(p4 + 8), loadu<v4d>(p4 + 12));
+      #pragma GCC unroll 4
+      for (int k = 0; k < 4; ++k) butterfly_p(a[k], a[k + 4], wr[3 + k], wi[3 + k]);
+      #pragma GCC unroll 8
+      for (int r = 0; r < 8; ++r) rows[per * r + q] = reinterpret_cast<v4d>(a[r]);
     }
   }
 };
 
-// The passes m = 1 .. L/2 over one block of L values (L >= 8): plain twiddles of pass m
-// at tab[2(m-1)], packed ones (m >= cw) at ptab[4(m - cw)]. The passes below the vector
-// width fused, then pairs of passes. With src, the first pass reads its operands from
-// src in bit-reversed order.
-template <class Real, class Regs>
-QV_AI void block_passes(Real* xb, int L, const Real* tab, const Real* ptab, const Real* src,
+// The passes m = 1 .. L/2 over one block of L values (L >= 8), twiddles from the tables
+// (w12: the plain twiddles of passes 1 and 2, pass 1's at 0, pass 2's at 2). The passes
+// below the vector width fused, then triples and pairs of passes. With src, the first
+// pass reads its operands from src in bit-reversed order; with first3_done the passes
+// 1, 2 and 4 are done already.
+template <class Real, class Regs, bool Conj>
+QV_AI void block_passes(Real* xb, int L, const Real* w12, const Real* src,
                         bool first3_done = false) noexcept {
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   constexpr int cw = C::cw;
+  const auto tw = [](int m) { return table_tw<Real, Regs, Conj>(m); };
   int m = 1;
   if (first3_done) {
     m = 8;
   } else if constexpr (cw == 4) {
     // 32-byte float vectors come here only for one-block transforms (longer ones arrive
     // with the passes 1, 2 and 4 done by the tiled reversal).
-    first_passes_f4_gather(xb, src, L, tab, tab + 2);
+    first_passes_f4_gather(xb, src, L, w12, w12 + 2);
     m = 4;
   } else if constexpr (cw == 2) {
     if (src)
-      first_pass_2_gather<Real, Vector>(xb, src, L, tab);
+      first_pass_2_gather<Real, Vector>(xb, src, L, w12);
     else
-      first_pass_2<Real, Vector>(xb, L, tab);
+      first_pass_2<Real, Vector>(xb, L, w12);
     m = 2;
   } else {
     if (src) {
@@ -376,13 +394,10 @@ QV_AI void block_passes(Real* xb, int L, const Real* tab, const Real* ptab, cons
     }
   }
   for (; 4 * m < L; m *= 8)
-    pass_triple<Real, Regs>(xb, m, 8 * m, L / (8 * m), ptab + 4 * (m - cw),
-                            ptab + 4 * (2 * m - cw), ptab + 4 * (4 * m - cw));
-  for (; 2 * m < L; m *= 4) {
-    const Real* p2 = ptab + 4 * (2 * m - cw);
-    pass_pair<Real, Regs>(xb, m, m, 4 * m, L / (4 * m), ptab + 4 * (m - cw), p2, p2 + 4 * m);
-  }
-  if (m < L) pass<Real, Regs>(xb, L, m, tab + 2 * (m - 1), ptab + 4 * (m - cw));
+    pass_triple<Real, Regs>(xb, m, 8 * m, L / (8 * m), tw(m), tw(2 * m), tw(4 * m));
+  for (; 2 * m < L; m *= 4)
+    pass_pair<Real, Regs, true>(xb, m, 0, m, 4 * m, L / (4 * m), tw(m), tw(2 * m), tw(2 * m));
+  if (m < L) pass<Real, Regs>(xb, L, m, tw(m));
 }
 
 }  // namespace qv::detail::simd

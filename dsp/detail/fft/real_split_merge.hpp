@@ -2,6 +2,7 @@
 // before, the half-length complex transform.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 
 #include "../../reference/reference.hpp"
@@ -10,13 +11,64 @@
 
 namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
-// Split (Inverse = false) or merge (Inverse = true) step for k = 0 .. N/4 in increasing k,
-// angle k*a*scale. Step k reads and writes only slots k and M-k, so the steps for
-// 1 <= k < N/4 are independent and run LN at a time, the operations of reference::real_step
-// in every lane (halving as the exact multiplication by 1/2); k = 0 and
-// k = N/4 (which writes one slot twice) go through the scalar step.
+// Split (Inverse = false) or merge (Inverse = true) steps k .. k+LN-1 (all between 1 and
+// N/4 - 1), the operations of reference::real_step in every lane (halving as the exact
+// multiplication by 1/2), with the cosines c and sines s of their angles. Step k reads and
+// writes only slots k and M-k, so these steps are independent.
 template <class Real, class Regs, bool Inverse>
-QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
+QV_AI void split_merge_lanes(Real* x, int M, int k, Vec<Real, Regs> c, Vec<Real, Regs> s) noexcept {
+  using Vector = Vec<Real, Regs>;
+  constexpr int LN = Lanes<Vector>::n;
+  Real* zk = x + 2 * static_cast<std::ptrdiff_t>(k);
+  Real* zm = x + 2 * static_cast<std::ptrdiff_t>(M - k - LN + 1);  // slots M-k-LN+1 .. M-k
+  const Vector d0 = loadu<Vector>(zk), d1 = loadu<Vector>(zk + LN);
+  const Vector m0 = loadu<Vector>(zm), m1 = loadu<Vector>(zm + LN);
+  const Vector dr = even_lanes(d0, d1), di = odd_lanes(d0, d1);
+  const Vector ar = reverse(even_lanes(m0, m1)), ai = -reverse(odd_lanes(m0, m1));
+  const Vector one = Vector{} + Real(1);
+  Vector br, bi, cr, ci;
+  if constexpr (Inverse) {
+    br = one - s, bi = c, cr = one + s, ci = -c;
+  } else {
+    br = one - s, bi = -c, cr = one + s, ci = c;
+  }
+  const Vector pr = (dr * br - di * bi) + (ar * cr - ai * ci);
+  const Vector pi = (dr * bi + di * br) + (ar * ci + ai * cr);
+  const Vector qr = (ar * br - ai * bi) + (dr * cr - di * ci);
+  const Vector qi = (ar * bi + ai * br) + (dr * ci + di * cr);
+  Vector kr = pr, ki = pi, mr = qr, mi = -qi;
+  if constexpr (!Inverse) {
+    const Vector half = Vector{} + Real(0.5);
+    kr = pr * half, ki = pi * half, mr = qr * half, mi = -(qi * half);
+  }
+  storeu(zk, interleave_lo(kr, ki));
+  storeu(zk + LN, interleave_hi(kr, ki));
+  const Vector rmr = reverse(mr), rmi = reverse(mi);
+  storeu(zm, interleave_lo(rmr, rmi));
+  storeu(zm + LN, interleave_hi(rmr, rmi));
+}
+
+// The split or merge step for k = 0 .. N/4 in increasing k, N <= 2*kMaxPass: the angle
+// k*(2*pi/N) is that of pass N/2's twiddle k, so cosines and sines come from its table.
+// k = 0 and k = N/4 (which writes one slot twice) go through the scalar step.
+template <class Real, class Regs, bool Inverse>
+QV_AI void split_merge_table(Real* x, int N) noexcept {
+  using Vector = Vec<Real, Regs>;
+  constexpr int LN = Lanes<Vector>::n;
+  const int M = N / 2, last = N / 4;
+  const Real* t = fft::pass_table<Real>(M);
+  reference::real_step<Inverse>(x, M, 0, t[0], t[1]);
+  int k = 1;
+  for (; k + LN <= last; k += LN) {
+    const Vector v0 = loadu<Vector>(t + 2 * k), v1 = loadu<Vector>(t + 2 * k + LN);
+    split_merge_lanes<Real, Regs, Inverse>(x, M, k, even_lanes(v0, v1), odd_lanes(v0, v1));
+  }
+  for (; k <= last; ++k) reference::real_step<Inverse>(x, M, k, t[2 * k], t[2 * k + 1]);
+}
+
+// The same for longer transforms, angle k*a*scale from the generator a block at a time.
+template <class Real, class Regs, bool Inverse>
+QV_AI void split_merge_generated(Real* x, int N, double a, double scale) noexcept {
   using Vector = Vec<Real, Regs>;
   constexpr int LN = Lanes<Vector>::n;
   const int M = N / 2, last = N / 4;
@@ -31,39 +83,33 @@ QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
       scalar(0, co[0], si[0]);
       i = 1;
     }
-    for (; i + LN <= n && k0 + i + LN <= last; i += LN) {
-      const int k = k0 + i;
-      Real* zk = x + 2 * static_cast<std::ptrdiff_t>(k);
-      Real* zm = x + 2 * static_cast<std::ptrdiff_t>(M - k - LN + 1);  // slots M-k-LN+1 .. M-k
-      const Vector d0 = loadu<Vector>(zk), d1 = loadu<Vector>(zk + LN);
-      const Vector m0 = loadu<Vector>(zm), m1 = loadu<Vector>(zm + LN);
-      const Vector dr = even_lanes(d0, d1), di = odd_lanes(d0, d1);
-      const Vector ar = reverse(even_lanes(m0, m1)), ai = -reverse(odd_lanes(m0, m1));
-      const Vector c = loadu<Vector>(co + i), s = loadu<Vector>(si + i);
-      const Vector one = Vector{} + Real(1);
-      Vector br, bi, cr, ci;
-      if constexpr (Inverse) {
-        br = one - s, bi = c, cr = one + s, ci = -c;
-      } else {
-        br = one - s, bi = -c, cr = one + s, ci = c;
-      }
-      const Vector pr = (dr * br - di * bi) + (ar * cr - ai * ci);
-      const Vector pi = (dr * bi + di * br) + (ar * ci + ai * cr);
-      const Vector qr = (ar * br - ai * bi) + (dr * cr - di * ci);
-      const Vector qi = (ar * bi + ai * br) + (dr * ci + di * cr);
-      Vector kr = pr, ki = pi, mr = qr, mi = -qi;
-      if constexpr (!Inverse) {
-        const Vector half = Vector{} + Real(0.5);
-        kr = pr * half, ki = pi * half, mr = qr * half, mi = -(qi * half);
-      }
-      storeu(zk, interleave_lo(kr, ki));
-      storeu(zk + LN, interleave_hi(kr, ki));
-      const Vector rmr = reverse(mr), rmi = reverse(mi);
-      storeu(zm, interleave_lo(rmr, rmi));
-      storeu(zm + LN, interleave_hi(rmr, rmi));
-    }
+    for (; i + LN <= n && k0 + i + LN <= last; i += LN)
+      split_merge_lanes<Real, Regs, Inverse>(x, M, k0 + i, loadu<Vector>(co + i),
+                                             loadu<Vector>(si + i));
     for (; i < n; ++i) scalar(k0 + i, co[i], si[i]);
   }
+}
+
+template <class Real, class Regs, bool Inverse>
+  requires std::same_as<Regs, Narrow>
+[[gnu::noinline]] void split_merge_large(Real* x, int N, double a, double scale) noexcept {
+  split_merge_generated<Real, Regs, Inverse>(x, N, a, scale);
+}
+#if defined(QV_SIMD_WIDE)
+template <class Real, class Regs, bool Inverse>
+  requires std::same_as<Regs, Wide>
+[[gnu::noinline]] QV_TARGET_WIDE void split_merge_large(Real* x, int N, double a,
+                                                        double scale) noexcept {
+  split_merge_generated<Real, Regs, Inverse>(x, N, a, scale);
+}
+#endif
+
+template <class Real, class Regs, bool Inverse>
+QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
+  if (N <= 2 * fft::kMaxPass)
+    split_merge_table<Real, Regs, Inverse>(x, N);
+  else
+    split_merge_large<Real, Regs, Inverse>(x, N, a, scale);
 }
 
 // The real transforms: the split after, or the merge before, the half-length one.

@@ -1,10 +1,11 @@
-// The complex transform of the fast path: the twiddle tables, the reordering, the first
-// passes block by block and the later passes over the whole array.
+// The complex transform of the fast path: the reordering, the first passes block by block
+// and the later passes over the whole array, the twiddles from the build-time tables; the
+// passes beyond the tables' largest take theirs from the generator, out of line.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 #include "bit_reversal.hpp"
 #include "passes.hpp"
@@ -12,26 +13,47 @@
 
 namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
-// The later passes of a double transform (m from L = kBlock on, L >= 4*TB), two at a
-// time while two remain. Pass pair (m, 2m): for each block of TB octant values j of pass
-// 2m, the k-blocks [j, j+TB) and m - [j, j+TB] take all three of their tables (pass m's
-// twiddle k, pass 2m's k and k+m) from that octant and one octant block of pass m. A
+// The plain twiddles of passes 1, 2 and 4 for the first-pass kernels, pass m's at
+// w[2(m-1)].
+template <class Real, class Regs, bool Conj> struct FirstTwiddles {
+  alignas(32) Real w[14];
+  QV_AI FirstTwiddles() noexcept {
+    for (int m = 1; m <= 4; m *= 2)
+      for (int k = 0; k < m; ++k) table_tw<Real, Regs, Conj>(m).plain(k, w + 2 * (m - 1) + 2 * k);
+  }
+};
+
+// Transforms of one block that gather their first pass's operands from a copy of the
+// input, the copy's block sized to the transform (Cap values).
+template <class Real, class Regs, bool Conj, int Cap>
+QV_AI void gather_body(Real* x, int N, const Real* w12) noexcept {
+  alignas(64) Real src[2 * Cap];
+  std::memcpy(src, x, 2 * sizeof(Real) * static_cast<std::size_t>(N));
+  block_passes<Real, Regs, Conj>(x, N, w12, src);
+}
+
+// The later passes of a double transform beyond the tables (m from L on, L >= 4*TB), two
+// at a time while two remain. Pass pair (m, 2m): for each block of TB octant values j of
+// pass 2m, the k-blocks [j, j+TB) and m - [j, j+TB] take all three of their tables (pass
+// m's twiddle k, pass 2m's k and k+m) from that octant and one octant block of pass m. A
 // single last pass: one octant block serves four k-blocks.
 constexpr int kOctCap = kTwBlock<double> + 8;
 template <class Regs>
-QV_AI void later_passes_double(double* x, int N, int L, double sign, double* ptab,
-                               Octant<kOctCap>& o1, Octant<kOctCap>& o2) noexcept {
+QV_AI void later_passes_double(double* x, int N, int L, double sign) noexcept {
   constexpr int TB = kTwBlock<double>;
+  alignas(64) double ptab[12 * TB];
+  Octant<kOctCap> o1, o2;
   double* q1 = ptab;
   double* q2 = ptab + 4 * TB;
   double* q3 = ptab + 8 * TB;
+  using P = PackedTw<double, Regs>;
   int m = L;
   while (m < N) {
     if (2 * m < N) {
       const int m2 = 2 * m;
       const auto pair = [&](int k0) {
-        pass_pair<double, Regs>(x + 2 * static_cast<std::ptrdiff_t>(k0), m, TB, 4 * m,
-                                N / (4 * m), q1, q2, q3);
+        pass_pair<double, Regs, false>(x, m, k0, TB, 4 * m, N / (4 * m), P{q1, k0}, P{q2, k0},
+                                P{q3, k0 + m});
       };
       for (int j0 = 0; j0 < m / 2; j0 += TB) {
         const bool low = j0 < m / 4;
@@ -57,7 +79,7 @@ QV_AI void later_passes_double(double* x, int N, int L, double sign, double* pta
       }
       m *= 4;
     } else {
-      const auto single = [&](int k0) { pass_kblock<double, Regs>(x, N, m, k0, TB, q1); };
+      const auto single = [&](int k0) { pass_kblock<double, Regs>(x, N, m, k0, TB, P{q1, k0}); };
       for (int j0 = 0; j0 < m / 4; j0 += TB) {
         octant_fill<Regs>(o1, j0, TB, m);
         derive_packed<Regs, Map::Same>(q1, o1, j0, TB, m, sign);
@@ -74,98 +96,137 @@ QV_AI void later_passes_double(double* x, int N, int L, double sign, double* pta
   }
 }
 
+// The later passes beyond the tables (m from L on, a multiple of TB): two at a time while
+// two remain, their twiddles computed per block of TB values of k and packed.
 template <class Real, class Regs>
-QV_AI void fft_impl(Real* x, int N, int isign) noexcept {
-  using C = ComplexVec<Real, Regs>;
-  constexpr int cw = C::cw;
+QV_AI void later_passes_generated(Real* x, int N, int L, double sign) noexcept {
+  if constexpr (sizeof(Real) == sizeof(double)) {
+    later_passes_double<Regs>(x, N, L, sign);
+  } else {
+    constexpr int TB = kTwBlock<Real>;
+    const double api = static_cast<double>(pi_t<Real>());
+    alignas(64) Real ptab[12 * TB];
+    Real* q1 = ptab;
+    Real* q2 = ptab + 4 * TB;
+    Real* q3 = ptab + 8 * TB;
+    using P = PackedTw<Real, Regs>;
+    int m = L;
+    while (m < N) {
+      if (2 * m < N) {
+        for (int k0 = 0; k0 < m; k0 += TB) {
+          cis_packed<Real, Regs>(q1, nullptr, k0, TB, api, 1.0 / m, sign);
+          cis_packed<Real, Regs>(q2, nullptr, k0, TB, api, 0.5 / m, sign);
+          cis_packed<Real, Regs>(q3, nullptr, k0 + m, TB, api, 0.5 / m, sign);
+          pass_pair<Real, Regs, false>(x, m, k0, TB, 4 * m, N / (4 * m), P{q1, k0}, P{q2, k0},
+                                P{q3, k0 + m});
+        }
+        m *= 4;
+      } else {
+        for (int k0 = 0; k0 < m; k0 += TB) {
+          cis_packed<Real, Regs>(q1, nullptr, k0, TB, api, 1.0 / m, sign);
+          pass_kblock<Real, Regs>(x, N, m, k0, TB, P{q1, k0});
+        }
+        m *= 2;
+      }
+    }
+  }
+}
+
+// The pieces with large stack blocks, out of line so that only the transforms that need
+// them have them in their frame; the 32-byte set's compiled for AVX2 like its entry points.
+template <class Real, class Regs, bool Conj, int Cap>
+  requires std::same_as<Regs, Narrow>
+[[gnu::noinline]] void gather_block(Real* x, int N, const Real* w12) noexcept {
+  gather_body<Real, Regs, Conj, Cap>(x, N, w12);
+}
+template <class Real, class Regs>
+  requires std::same_as<Regs, Narrow>
+[[gnu::noinline]] void later_passes_large(Real* x, int N, int L, double sign) noexcept {
+  later_passes_generated<Real, Regs>(x, N, L, sign);
+}
+#if defined(QV_SIMD_WIDE)
+template <class Real, class Regs, bool Conj, int Cap>
+  requires std::same_as<Regs, Wide>
+[[gnu::noinline]] QV_TARGET_WIDE void gather_block(Real* x, int N, const Real* w12) noexcept {
+  gather_body<Real, Regs, Conj, Cap>(x, N, w12);
+}
+template <class Real, class Regs>
+  requires std::same_as<Regs, Wide>
+[[gnu::noinline]] QV_TARGET_WIDE void later_passes_large(Real* x, int N, int L,
+                                                         double sign) noexcept {
+  later_passes_generated<Real, Regs>(x, N, L, sign);
+}
+#endif
+
+// Largest transform that gathers its first pass's operands from a copy. With 32-byte
+// vectors, transforms of up to 128 values (longer ones are reordered in place, the passes
+// 1, 2 and 4 on the way); with 16-byte vectors, float one-block transforms and double ones
+// up to 256 values.
+template <class Real, class Regs>
+constexpr int kGatherMax = sizeof(typename Regs::D) == 32 ? 128
+                           : sizeof(Real) == sizeof(float) ? kBlock<Real>
+                                                           : 256;
+
+template <class Real, class Regs, bool Conj>
+QV_AI void fft_run(Real* x, int N) noexcept {
   constexpr int LB = kBlock<Real>;
   constexpr int TB = kTwBlock<Real>;
+  const FirstTwiddles<Real, Regs, Conj> ft;
+  if (N <= kGatherMax<Real, Regs>) {
+    if (N <= 64)
+      gather_block<Real, Regs, Conj, 64>(x, N, ft.w);
+    else if (N <= 256)
+      gather_block<Real, Regs, Conj, 256>(x, N, ft.w);
+    else if (N <= 1024)
+      gather_block<Real, Regs, Conj, 1024>(x, N, ft.w);
+    else
+      gather_block<Real, Regs, Conj, kBlock<Real>>(x, N, ft.w);
+    return;
+  }
+  constexpr bool fused = sizeof(typename Regs::D) == 32;
+  // Longer transforms are reordered by tiles: with 32-byte vectors the tiles' rows also go
+  // through the passes m = 1, 2 and 4 on the way, saving those passes a sweep.
+  if constexpr (fused)
+    bit_reverse_tiles(x, N, First3<Real>(ft.w));
+  else
+    bit_reverse_tiles(x, N);
+  // Float transforms of up to two blocks (32 KiB, the first-level cache) run as one block:
+  // one pass fewer over the array (measured 5 % faster at 4096).
+  const int L = N <= (sizeof(Real) == sizeof(float) ? 2 * LB : LB) ? N : LB;
+  for (int b = 0; b < N; b += L)
+    block_passes<Real, Regs, Conj>(x + 2 * static_cast<std::ptrdiff_t>(b), L, ft.w, nullptr, fused);
+
+  // Later passes, m >= L, from the tables while they hold them: two at a time while two
+  // remain, per block of TB values of k so that the block's twiddles stay in cache.
+  const auto tw = [](int mm) { return table_tw<Real, Regs, Conj>(mm); };
+  int m = L;
+  while (m < N && m <= fft::kMaxPass) {
+    if (2 * m < N && 2 * m <= fft::kMaxPass) {
+      const auto t1 = tw(m), t2 = tw(2 * m);
+      for (int k0 = 0; k0 < m; k0 += TB)
+        pass_pair<Real, Regs, false>(x, m, k0, TB, 4 * m, N / (4 * m), t1, t2, t2);
+      m *= 4;
+    } else {
+      const auto t1 = tw(m);
+      for (int k0 = 0; k0 < m; k0 += TB) pass_kblock<Real, Regs>(x, N, m, k0, TB, t1);
+      m *= 2;
+    }
+  }
+  if (m < N) later_passes_large<Real, Regs>(x, N, m, Conj ? -1.0 : 1.0);
+}
+
+template <class Real, class Regs>
+QV_AI void fft_impl(Real* x, int N, int isign) noexcept {
   if (!reference::is_pow2(N) || N == 1) return;
   // Transforms of 2 and 4 values, and other isign, take the defined order itself.
   if (N < 8 || (isign != 1 && isign != -1)) {
     reference::fft(x, N, isign);
     return;
   }
-  // One-block transforms gather their operands in the first pass. Longer ones are
-  // reordered by tiles: with 32-byte vectors the tiles' rows also go through the passes
-  // m = 1, 2 and 4 on the way (after the twiddles are made), saving those passes a sweep.
-  constexpr bool wide = sizeof(typename Regs::D) == 32;
-  const bool fused = wide && N > LB;
-  const bool gather = !fused && N >= 8 && N <= LB;
-  if (!fused && !gather) bit_reverse_tiles(x, N);
-
-  const double api = static_cast<double>(pi_t<Real>());  // |isign*pi| rounded to Real
-  const double sign = isign;
-  alignas(64) Real tab[LB];
-  alignas(64) Real ptab[4 * LB];
-
-  // First passes, m = 1 .. L/2, block by block. Pass m's twiddles at tab[2(m-1)]:
-  // the largest pass's computed, the others every (L/2)/m-th of those.
-  const int L = N < LB ? N : LB;
-  const int top = L / 2;
-  // The largest pass's twiddles computed, packed at ptab[4(top - cw)]; every smaller pass's
-  // taken from the next larger one; the passes below the vector width also plain, at
-  // tab[2(m-1)].
-  struct NoOctant {};
-  using Oct = std::conditional_t<sizeof(Real) == sizeof(double), Octant<kOctCap>, NoOctant>;
-  [[maybe_unused]] Oct o1, o2;
-  if constexpr (sizeof(Real) == sizeof(double)) {
-    if (top >= 4 * Regs::nd)
-      cis_pass_double<Regs>(ptab + 4 * (top - cw), top, sign, o1);
-    else
-      cis_packed<Real, Regs>(ptab + 4 * (top - cw), tab, 0, top, api, 1.0 / top, sign);
-  } else {
-    cis_packed<Real, Regs>(ptab + 4 * (top - cw), tab, 0, top, api, 1.0 / top, sign);
-  }
-  for (int m = top / 2; m >= cw; m /= 2)
-    subsample_packed<Real, Regs>(ptab + 4 * (m - cw), ptab + 4 * (2 * m - cw), m);
-  for (int m = 1; m < cw; m *= 2)
-    for (int k = 0; k < m; ++k)
-      unpack1<Real, Regs>(tab + 2 * (m - 1) + 2 * k, ptab + 4 * (top - cw), k * (top / m));
-  if (gather) {
-    alignas(64) Real src[2 * LB];
-    std::memcpy(src, x, 2 * sizeof(Real) * static_cast<std::size_t>(N));
-    block_passes<Real, Regs>(x, N, tab, ptab, src);
-    return;
-  }
-  if (fused) {
-    // Pass 2's packed table exists when it reaches the vector width (double); float takes
-    // its plain twiddles.
-    const Real* p2 = cw <= 2 ? ptab + 4 * (2 - (cw <= 2 ? cw : 2)) : nullptr;
-    bit_reverse_tiles(x, N, First3<Real>{tab, tab + 2, p2, ptab + 4 * (4 - cw)});
-  }
-  for (int b = 0; b < N; b += L)
-    block_passes<Real, Regs>(x + 2 * static_cast<std::ptrdiff_t>(b), L, tab, ptab, nullptr, fused);
-
-  // Later passes, m >= L (a multiple of TB): two at a time while two remain, their
-  // twiddles computed per block of TB values of k into tab and packed into ptab (double:
-  // from the octants of the passes, per group of blocks that share them).
-  if constexpr (sizeof(Real) == sizeof(double)) {
-    later_passes_double<Regs>(x, N, L, sign, ptab, o1, o2);
-    return;
-  }
-  Real* q1 = ptab;
-  Real* q2 = ptab + 4 * TB;
-  Real* q3 = ptab + 8 * TB;
-  int m = L;
-  while (m < N) {
-    if (2 * m < N) {
-      for (int k0 = 0; k0 < m; k0 += TB) {
-        cis_packed<Real, Regs>(q1, tab, k0, TB, api, 1.0 / m, sign);
-        cis_packed<Real, Regs>(q2, tab, k0, TB, api, 0.5 / m, sign);
-        cis_packed<Real, Regs>(q3, tab, k0 + m, TB, api, 0.5 / m, sign);
-        pass_pair<Real, Regs>(x + 2 * static_cast<std::ptrdiff_t>(k0), m, TB, 4 * m,
-                              N / (4 * m), q1, q2, q3);
-      }
-      m *= 4;
-    } else {
-      for (int k0 = 0; k0 < m; k0 += TB) {
-        cis_packed<Real, Regs>(q1, tab, k0, TB, api, 1.0 / m, sign);
-        pass_kblock<Real, Regs>(x, N, m, k0, TB, q1);
-      }
-      m *= 2;
-    }
-  }
+  if (isign == 1)
+    fft_run<Real, Regs, false>(x, N);
+  else
+    fft_run<Real, Regs, true>(x, N);
 }
 
 }  // namespace qv::detail::simd

@@ -1,13 +1,55 @@
-// The twiddle tables of the fast transforms: packed from the sine/cosine generator,
-// subsampled for the smaller passes, and for double derived from a pass's first octant by
-// the angles' exact symmetries.
+// The twiddles of the fast transforms as the kernels read them: from the build-time tables
+// (table.hpp) for the passes they hold, and for the larger passes packed from the
+// sine/cosine generator block by block (for double derived from a pass's first octant by
+// the angles' exact symmetries).
 #pragma once
 
 #include "../sincos.hpp"
 #include "../simd/shuffles.hpp"
 #include "../pi.hpp"
+#include "table.hpp"
 
 namespace qv::detail::simd::inline QV_DETAIL_COPY {
+
+// A pass's twiddles from the build-time table (w: the pass's (cos, sin) pairs of
+// isign = +1): twiddles k .. k+cw-1 in packed form (see butterfly_p), for isign = -1
+// (Conj) with the sines negated except the zero sine of k = 0, which the defined order
+// keeps +0.
+template <class Real, class Regs, bool Conj> struct TableTw {
+  using V = typename ComplexVec<Real, Regs>::V;
+  const Real* w;
+  QV_AI void at(int k, V& wr, V& wi) const noexcept {
+    const V v = loadu<V>(w + 2 * k);
+    wr = dup_re(v);
+    if constexpr (Conj) {
+      wi = neg_im(dup_im(v));
+      if (k == 0) wi = neg_first(wi);
+    } else {
+      wi = neg_re(dup_im(v));
+    }
+  }
+  // Twiddle k as plain values.
+  QV_AI void plain(int k, Real* out) const noexcept {
+    out[0] = w[2 * k];
+    out[1] = Conj ? Real(-w[2 * k + 1] + Real(0)) : w[2 * k + 1];
+  }
+};
+template <class Real, class Regs, bool Conj>
+QV_AI TableTw<Real, Regs, Conj> table_tw(int m) noexcept {
+  return {fft::pass_table<Real>(m)};
+}
+
+// Packed twiddles made at run time for k = k0, k0+1, ... (4 values each, from p).
+template <class Real, class Regs> struct PackedTw {
+  using V = typename ComplexVec<Real, Regs>::V;
+  const Real* p;
+  int k0;
+  QV_AI void at(int k, V& wr, V& wi) const noexcept {
+    const Real* g = p + 4 * (k - k0);
+    wr = loadu<V>(g);
+    wi = loadu<V>(g + 2 * ComplexVec<Real, Regs>::cw);
+  }
+};
 
 // Plain twiddles w[0 .. n-1] (n a multiple of cw) into packed form.
 template <class Real, class Regs> QV_AI void pack(Real* out, const Real* w, int n) noexcept {
@@ -17,33 +59,6 @@ template <class Real, class Regs> QV_AI void pack(Real* out, const Real* w, int 
     const Vector v = loadu<Vector>(w + 2 * k);
     storeu(out + 4 * k, dup_re(v));
     storeu(out + 4 * k + 2 * C::cw, neg_re(dup_im(v)));
-  }
-}
-
-// Packed twiddles of pass m from those of pass 2m: pass m's twiddle k is pass 2m's 2k,
-// so each group is the even values of two groups.
-template <class Real, class Regs> QV_AI void subsample_packed(Real* dst, const Real* src, int m) noexcept {
-  using C = ComplexVec<Real, Regs>;
-  using Vector = typename C::V;
-  constexpr int cw = C::cw;
-  for (int k = 0; k < m; k += cw) {
-    for (int part = 0; part < 2; ++part) {  // WR, then WI
-      const Vector a = loadu<Vector>(src + 8 * k + 2 * cw * part);
-      const Vector b = loadu<Vector>(src + 8 * k + 4 * cw + 2 * cw * part);
-      Vector e;
-      if constexpr (sizeof(Real) == sizeof(float) && cw == 4) {
-        e = reinterpret_cast<Vector>(
-            __builtin_shufflevector(reinterpret_cast<v4d>(a), reinterpret_cast<v4d>(b), 0, 2, 4, 6));
-      } else if constexpr (sizeof(Real) == sizeof(float)) {
-        e = reinterpret_cast<Vector>(
-            __builtin_shufflevector(reinterpret_cast<v2d>(a), reinterpret_cast<v2d>(b), 0, 2));
-      } else if constexpr (cw == 2) {
-        e = __builtin_shufflevector(a, b, 0, 1, 4, 5);
-      } else {
-        e = a;
-      }
-      storeu(dst + 4 * k + 2 * cw * part, e);
-    }
   }
 }
 

@@ -46,6 +46,33 @@ QV_AI v4d neg_re(v4d v) noexcept {
 }
 QV_AI v4d re_im(v4d p, v4d q) noexcept { return __builtin_shufflevector(p, q, 0, 5, 2, 7); }
 
+// The im lanes negated, and the two lanes of the first complex value negated (by the sign
+// bit).
+QV_AI v4f neg_im(v4f v) noexcept {
+  return reinterpret_cast<v4f>(reinterpret_cast<v4i>(v) ^ v4i{0, INT32_MIN, 0, INT32_MIN});
+}
+QV_AI v8f neg_im(v8f v) noexcept {
+  return reinterpret_cast<v8f>(reinterpret_cast<v8i>(v) ^
+                               v8i{0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN});
+}
+QV_AI v2d neg_im(v2d v) noexcept {
+  return reinterpret_cast<v2d>(reinterpret_cast<v2l>(v) ^ v2l{0, INT64_MIN});
+}
+QV_AI v4d neg_im(v4d v) noexcept {
+  return reinterpret_cast<v4d>(reinterpret_cast<v4l>(v) ^ v4l{0, INT64_MIN, 0, INT64_MIN});
+}
+QV_AI v4f neg_first(v4f v) noexcept {
+  return reinterpret_cast<v4f>(reinterpret_cast<v4i>(v) ^ v4i{INT32_MIN, INT32_MIN, 0, 0});
+}
+QV_AI v8f neg_first(v8f v) noexcept {
+  return reinterpret_cast<v8f>(reinterpret_cast<v8i>(v) ^
+                               v8i{INT32_MIN, INT32_MIN, 0, 0, 0, 0, 0, 0});
+}
+QV_AI v2d neg_first(v2d v) noexcept { return -v; }
+QV_AI v4d neg_first(v4d v) noexcept {
+  return reinterpret_cast<v4d>(reinterpret_cast<v4l>(v) ^ v4l{INT64_MIN, INT64_MIN, 0, 0});
+}
+
 // The lanes in reverse order.
 QV_AI v4f reverse(v4f v) noexcept { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
 QV_AI v8f reverse(v8f v) noexcept { return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0); }

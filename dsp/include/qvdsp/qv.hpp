@@ -34,17 +34,31 @@
 // integer k*isign times pi (one rounding) divided by m, so the same angle on every target;
 // the real transforms' split or merge step for k = 0 .. N/4 at the angle k*2*pi/N formed
 // in the same way):
-//   qvfft, qvrfft, qvifft: the defined order's bits. The fast path computes each pass's
-//     twiddles once, within 1 ulp of the exact angle's cosine and sine in double, which
-//     round to the very floats the defined order uses (no value differs up to N = 2^20).
+//   qvfft, qvrfft, qvifft: for finite inputs, the defined order's bits. The fast path reads
+//     the twiddles of the passes up to m = 8192 (and the split/merge steps' up to
+//     N = 16384) from tables made at build time by the defined order's own twiddle
+//     computation; larger passes compute theirs once per call, within 1 ulp of the exact
+//     angle's cosine and sine in double, which round to the very floats the defined order
+//     uses (no value differs up to N = 2^20). With Inf or NaN in the input, the same
+//     values are NaN as in the defined order, but the sign bits of those NaNs are
+//     unspecified.
 //   qvdfft, qvdrft, qvdift: within rms 2 and max 16 units of eps*log2(N) of the defined
-//     order, relative to the rms of the result (measured: rms 0.12, max 0.53 at N = 2^8;
-//     rms 0.10, max 0.78 at 2^20); 55 % of the values differ in their last bits at 2^8,
-//     86 % at 2^20. The fast twiddles are within 1 ulp of those of the exact angle, the
-//     defined order's of the angle rounded to double: against an exact transform the fast
-//     path is slightly more accurate (rms relative error 2.8e-16 against 3.4e-16 at 2^8,
-//     6.6e-16 against 7.4e-16 at 2^20).
+//     order, relative to the rms of the result. Up to N = 16384 the twiddles come from the
+//     same build-time tables and the results are the defined order's bits (measured on
+//     x86-64); beyond, the fast twiddles are within 1 ulp of those of the exact angle, the
+//     defined order's of the angle rounded to double (measured against the defined order:
+//     rms 0.10, max 0.78 units at 2^20; against an exact transform the fast path is
+//     slightly more accurate, rms relative error 6.6e-16 against 7.4e-16 at 2^20).
 //   qvfft and qvdfft with isign other than -1 and +1, and N < 8: the defined order itself.
+// Stack: nothing is allocated; each call's frame is sized to N, at most 16 KiB at
+//   N <= 1024 for the transforms and for the routines built on them. Measured per call in
+//   KiB at N = 64 / 1024 / 65536 (the estimators' N is the segment length 2M, the
+//   correlations' n, qvchrp's M+1; the largest of the 32- and 16-byte kernels under gcc
+//   and clang -O2, x86-64): qvfft 3.8/11.3/31.4, qvrfft 3.1/10.2/28.5, qvifft
+//   3.2/10.1/28.2, qvchrp 3.9/11.4/28.6, qvdfft 5.7/5.7/47.4, qvdrft 5.6/4.1/44.9, qvdift
+//   5.6/4.0/44.2, qvpowr 7.9/14.6/44.9, qvpowi 7.5/14.6/44.9, qvcros 8.0/15.5/44.7, qvdpow
+//   9.9/8.4/61.3, qvdcro 9.9/10.0/60.7, qvcorr 3.3/10.4/28.7, qvdcor 5.7/4.2/45.0, qvconv
+//   3.3/10.3/28.7.
 
 // qvfft: in-place radix-2 complex FFT, kernel exp(j*isign*2*pi*n*k/N), no scaling.
 //   x      in/out  x(0..N-1), complex
