@@ -359,15 +359,17 @@ void check_complex(Pub pub, const char* what) {
 // split/merge angles at length N, k*(2*pi/N) (float: 2*pi/N rounded to float; double:
 // k times 2*pi rounded to double, one rounding, divided by N), against pass N/2. Double bits are compared when the
 // tables were made with this target's long double (a cross build's generator runs on the
-// build machine), otherwise within 1 ulp.
+// build machine), otherwise within 1 ulp of 1.
 template <class T>
 void check_table() {
   namespace fft = qv::detail::fft;
   const bool same_ld = fft::kTwiddleLdDigits == std::numeric_limits<long double>::digits;
   const auto same = [&](T got, T want) {
     if (sizeof(T) == sizeof(float) || same_ld) return std::memcmp(&got, &want, sizeof(T)) == 0;
-    return std::fabs(got - want) <= std::numeric_limits<T>::epsilon() * std::fabs(want) ||
-           got == want;
+    // A twiddle is a point of the unit circle: its parts are compared on that scale (a
+    // part near zero, as cos(pi/2) is, differs more than 1 ulp of itself between widths
+    // of long double, far below 1 ulp of the circle).
+    return std::fabs(got - want) <= std::numeric_limits<T>::epsilon();
   };
   std::size_t bad = 0;
   for (int m = 1; m <= fft::kMaxPass; m *= 2) {
