@@ -36,6 +36,9 @@ std::uint8_t background_of(const Framebuffer& fb);
 // background (its commonest colour), if there is one, and curve pixels win over others.
 std::vector<std::uint8_t> fit(const Framebuffer& fb, int w, int h);
 
+// Appends c (below U+10000, as the screen's characters are) to s in UTF-8.
+void append_utf8(std::string& s, char32_t c);
+
 // The VGA colour index as one of the 16 ANSI colours (0..7 normal, 8..15 bright).
 int ansi_colour(std::uint8_t vga);
 

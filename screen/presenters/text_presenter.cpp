@@ -49,19 +49,6 @@ struct Layout {
   std::string note;
 };
 
-void put_utf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 char32_t printable(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   return (u >= 32 && u <= 126) ? static_cast<char32_t>(u) : U'?';
@@ -820,7 +807,7 @@ std::string render_text(const Framebuffer& fb, int cols, int rows, Colours colou
         fg = cell.fg;
         bg = b;
       }
-      put_utf8(out, cell.ch);
+      append_utf8(out, cell.ch);
     }
     out += "\033[0m";
   }

@@ -29,19 +29,6 @@ namespace {
 // Code page 437 corners of a double-line frame.
 constexpr unsigned char kTopLeft = 201, kTopRight = 187, kBottomLeft = 200;
 
-void append_utf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The lines inside every double-line frame of character cells, top to bottom, without
 // the frame, the two margin columns and trailing blanks; a blank line between boxes.
 // The cells are exactly what the box was drawn with, so this is its text as the
