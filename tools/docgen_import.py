@@ -6,7 +6,7 @@ rewritten in the one layout this module writes, so --write afterwards gives the 
 import re
 import tomllib
 
-import docgen
+import docgen_entries
 
 ARG_RE = re.compile(r"^  ([A-Za-z][\w.]*(?:, ?[A-Za-z][\w.]*)*)\s+(in/out|in|out|work)(?:\s+(.*))?$")
 
@@ -39,7 +39,7 @@ def parse_comment(name, lines):
 
 def import_header(groups, hdr):
     """The entries with their C++ words taken from the parsed header."""
-    entries = docgen.by_name(groups)
+    entries = docgen_entries.by_name(groups)
     for g in hdr["groups"]:
         info = next(x["info"] for x in groups if x["key"] == g["key"])
         info["intro"] = "\n".join(g["intro"])

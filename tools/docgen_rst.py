@@ -5,9 +5,9 @@ import re
 import shutil
 from pathlib import Path
 
-import docgen
+import docgen_entries
 
-SITE = docgen.ROOT / "docs/site"
+SITE = docgen_entries.ROOT / "docs/site"
 FIGURES = "_figures"
 
 
@@ -19,7 +19,7 @@ def esc(s):
 
 def para(text):
     """Text whose line breaks matter (formulas on their own lines) as a line block."""
-    lines = docgen.text_lines(text)
+    lines = docgen_entries.text_lines(text)
     if len(lines) > 1 and any(ln.startswith(" ") for ln in lines):
         return ["| " + esc(ln) if ln.strip() else "|" for ln in lines]
     return [esc(ln) for ln in lines]
@@ -34,7 +34,7 @@ def code(lang, text, n=0):
 
 def cell(text):
     """A list-table cell: the lines joined by line blocks so that breaks stay."""
-    lines = docgen.text_lines(text)
+    lines = docgen_entries.text_lines(text)
     if not lines:
         return ["\\-"]
     return [esc(" ".join(ln.strip() for ln in lines))]
@@ -111,7 +111,7 @@ def header_conditions(text, e):
             if m.group(1) in parts:
                 return None
             parts[m.group(1)] = m.group(2).rstrip(". ")
-    labels = [c for c, _ in docgen.error_rows(e)]
+    labels = [c for c, _ in docgen_entries.error_rows(e)]
     if not labels or any(c not in parts for c in labels):
         return None
     return parts
@@ -152,7 +152,7 @@ def routine_page(e, d, entries, figures, group):
     if py.get("returns"):
         if d["ret"] == "void":
             out += ["Result", "------", ""]
-        out += ["From Python: " + esc(" ".join(docgen.text_lines(py["returns"])))] + [""]
+        out += ["From Python: " + esc(" ".join(docgen_entries.text_lines(py["returns"])))] + [""]
     # errors
     if e["errors"]:
         out += ["Errors", "------", ""]
@@ -165,24 +165,24 @@ def routine_page(e, d, entries, figures, group):
         ie = next((a for a in e["args"] if a["name"] == "ierror"), None)
         when = header_conditions(ie.get("text", "") if ie else "", e)
         if when:
-            rows = [[f"{c}", esc(t), esc(when[c])] for c, t in docgen.error_rows(e)]
+            rows = [[f"{c}", esc(t), esc(when[c])] for c, t in docgen_entries.error_rows(e)]
             out += list_table(["code", "text (qv_error_text, the Python message)",
                                "when, and what is written (the header's words)"], rows, [8, 46, 46])
         else:
-            rows = [[f"{c}", esc(t)] for c, t in docgen.error_rows(e)]
+            rows = [[f"{c}", esc(t)] for c, t in docgen_entries.error_rows(e)]
             out += list_table(["code", "text (qv_error_text, the Python message)"], rows, [12, 88])
             if ie and ie.get("text"):
                 out += ["In the header's words, with what is written on failure:", ""]
                 out += ["   " + ln for ln in para(ie["text"])] + [""]
         if py.get("raises"):
             out += ["From Python, :class:`qvdsp.Error` carries the outputs: " +
-                    esc(" ".join(docgen.text_lines(py["raises"]))), ""]
+                    esc(" ".join(docgen_entries.text_lines(py["raises"]))), ""]
     notes = [t for t in (e.get("lead", ""), e.get("notes", ""), e.get("tail", ""), e.get("contract", "")) if t]
     notes += shared_notes(group, e)
     if notes:
         out += ["Contract and notes", "------------------", ""]
         for t in notes:
-            out += ["::", ""] + ["   " + ln for ln in docgen.text_lines(t)] + [""]
+            out += ["::", ""] + ["   " + ln for ln in docgen_entries.text_lines(t)] + [""]
     if e.get("numpy"):
         out += ["numpy/scipy equivalent", "----------------------", ""]
         out += code("python", e["numpy"])
@@ -207,10 +207,10 @@ def routine_page(e, d, entries, figures, group):
 def group_page(g, ginfo, names):
     title = g["title"]
     out = [f".. _group-{g['key']}:", "", title, "=" * len(title), ""]
-    intro = docgen.text_lines(ginfo.get("intro", ""))
+    intro = docgen_entries.text_lines(ginfo.get("intro", ""))
     if intro:
         out += ["::", ""] + ["   " + ln for ln in intro] + [""]
-    outro = docgen.text_lines(ginfo.get("outro", ""))
+    outro = docgen_entries.text_lines(ginfo.get("outro", ""))
     if outro:
         out += ["::", ""] + ["   " + ln for ln in outro] + [""]
     out += [".. toctree::", "   :maxdepth: 1", ""] + [f"   {n}" for n in names] + [""]
@@ -245,7 +245,7 @@ def write_pages(groups, out, hdr):
     shutil.copytree(SITE, out)
     shutil.copytree(SITE.parent / "examples", out / "_examples")
     decls = {d["name"]: d for g in hdr["groups"] for d in g["decls"]}
-    entries = docgen.by_name(groups)
+    entries = docgen_entries.by_name(groups)
     figures = figure_list()
     ref = out / "reference"
     ref.mkdir(exist_ok=True)

@@ -32,7 +32,7 @@ if(NOT qv_docs_no_tomllib)
   file(GLOB qv_docs_entries CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/reference/*.toml)
   add_custom_command(OUTPUT ${qv_docs_ex}/examples.cpp ${qv_docs_ex}/examples.expected
     COMMAND ${qv_docs_python} ${PROJECT_SOURCE_DIR}/tools/docgen.py --cpp-examples ${qv_docs_ex}
-    DEPENDS ${qv_docs_entries} ${PROJECT_SOURCE_DIR}/tools/docgen.py ${PROJECT_SOURCE_DIR}/dsp/include/qvdsp/qv.hpp
+    DEPENDS ${qv_docs_entries} ${PROJECT_SOURCE_DIR}/tools/docgen.py ${PROJECT_SOURCE_DIR}/tools/docgen_entries.py ${PROJECT_SOURCE_DIR}/dsp/include/qvdsp/qv.hpp
     COMMENT "C++ examples of the reference pages")
   add_executable(qv_docs_examples ${qv_docs_ex}/examples.cpp)
   target_compile_options(qv_docs_examples PRIVATE -Wall -Wextra)

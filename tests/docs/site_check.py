@@ -38,7 +38,7 @@ for builder in ("html", "doctest"):
     assert r.returncode == 0, f"the {builder} build failed (warnings are errors)"
 
 sys.path.insert(0, str(src / "tools"))
-import docgen  # noqa: E402
+import docgen_entries as docgen  # noqa: E402
 
 html = out / "html"
 names = [e["name"] for g in docgen.load_entries() for e in g["routines"]]

@@ -8,7 +8,7 @@ import pytest
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
-import docgen  # noqa: E402
+import docgen_entries as docgen  # noqa: E402
 
 
 @pytest.fixture(scope="module")
