@@ -292,14 +292,15 @@ QV_AI void cis_block_f(float* out, int k0, int n, double step, double sign) noex
   using Doubles = typename Regs::D;
   constexpr int nd = Regs::nd;
   constexpr int per = Packed ? 4 : 2;  // floats per value in the output
-  cis_gen_f<Regs>(k0, n, step, sign, [&](int i, Doubles c, Doubles s, bool whole) {
-    store_part<per * nd>(out, per, i, n, nd, whole, [&](float* dst) {
+  const auto emit = [&](int i, Doubles c, Doubles s, bool whole) QV_AI_LAMBDA {
+    store_part<per * nd>(out, per, i, n, nd, whole, [&](float* dst) QV_AI_LAMBDA {
       if constexpr (Packed)
         store_packed<Regs>(dst, c, s);
       else
         store_pairs<float, Regs>(dst, c, s);
     });
-  });
+  };
+  cis_gen_f<Regs>(k0, n, step, sign, emit);
 }
 
 // The same values in the packed form of the butterflies: per group of nd values,
@@ -318,11 +319,12 @@ QV_AI void cis_block_split(Real* co, Real* si, int k0, int n, double a, double s
   constexpr int nd = Regs::nd;
   if constexpr (sizeof(Real) == sizeof(float)) {
     using FH = typename Regs::FH;
-    cis_gen_f<Regs>(k0, n, a * scale, sign, [&](int i, Doubles c, Doubles s, bool whole) {
+    const auto emit = [&](int i, Doubles c, Doubles s, bool whole) QV_AI_LAMBDA {
       const FH cf = __builtin_convertvector(c, FH), sf = __builtin_convertvector(s, FH);
-      store_part<nd>(co, 1, i, n, nd, whole, [&](float* dst) { storeu(dst, cf); });
-      store_part<nd>(si, 1, i, n, nd, whole, [&](float* dst) { storeu(dst, sf); });
-    });
+      store_part<nd>(co, 1, i, n, nd, whole, [&](float* dst) QV_AI_LAMBDA { storeu(dst, cf); });
+      store_part<nd>(si, 1, i, n, nd, whole, [&](float* dst) QV_AI_LAMBDA { storeu(dst, sf); });
+    };
+    cis_gen_f<Regs>(k0, n, a * scale, sign, emit);
   } else {
     double ahi, alo;
     split26(a, ahi, alo);

@@ -77,7 +77,7 @@ QV_AI void pass_pair(Real* x, int m, int k0, int nk, int gs, int ng, const T1& t
   using Vector = typename C::V;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
   const auto quad = [&](Real* p, Vector ur, Vector ui, Vector vr, Vector vi, Vector zr,
-                        Vector zi) {
+                        Vector zi) QV_AI_LAMBDA {
     Vector a0 = loadu<Vector>(p), a1 = loadu<Vector>(p + sm);
     Vector a2 = loadu<Vector>(p + 2 * sm), a3 = loadu<Vector>(p + 3 * sm);
     butterfly_p(a0, a1, ur, ui);
@@ -262,7 +262,7 @@ QV_AI void first_passes_f4_gather(float* x, const float* src, int N, const float
   const int Q = S / 4;  // groups q = rev(u) + rev2(j)*Q for the column block c = 4u
   constexpr int rev2[4] = {0, 2, 1, 3};
   // Columns of four rows r0..r3 (each four values): (r0[j], r1[j], r2[j], r3[j]).
-  const auto transpose = [](U r0, U r1, U r2, U r3, U* col) {
+  const auto transpose = [](U r0, U r1, U r2, U r3, U* col) QV_AI_LAMBDA {
     transpose_4x4(r0, r1, r2, r3, col, 1);
   };
   RevCounter rc(__builtin_ctz(static_cast<unsigned>(Q)));
@@ -368,7 +368,7 @@ QV_AI void block_passes(Real* xb, int L, const Real* w12, const Real* src,
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   constexpr int cw = C::cw;
-  const auto tw = [](int m) { return table_tw<Real, Regs, Conj>(m); };
+  const auto tw = [](int m) QV_AI_LAMBDA { return table_tw<Real, Regs, Conj>(m); };
   int m = 1;
   if (first3_done) {
     m = 8;

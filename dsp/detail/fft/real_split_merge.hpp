@@ -74,7 +74,9 @@ QV_AI void split_merge_generated(Real* x, int N, double a, double scale) noexcep
   const int M = N / 2, last = N / 4;
   constexpr int TB = kTwBlock<Real>;
   alignas(64) Real co[TB], si[TB];
-  const auto scalar = [&](int k, Real c, Real s) { reference::real_step<Inverse>(x, M, k, c, s); };
+  const auto scalar = [&](int k, Real c, Real s) QV_AI_LAMBDA {
+    reference::real_step<Inverse>(x, M, k, c, s);
+  };
   for (int k0 = 0; k0 <= last; k0 += TB) {
     const int n = last - k0 + 1 < TB ? last - k0 + 1 : TB;
     cis_block_split<Real, Regs>(co, si, k0, n, a, scale, 1.0);

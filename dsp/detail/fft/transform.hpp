@@ -51,7 +51,7 @@ QV_AI void later_passes_double(double* x, int N, int L, double sign) noexcept {
   while (m < N) {
     if (2 * m < N) {
       const int m2 = 2 * m;
-      const auto pair = [&](int k0) {
+      const auto pair = [&](int k0) QV_AI_LAMBDA {
         pass_pair<double, Regs, false>(x, m, k0, TB, 4 * m, N / (4 * m), P{q1, k0}, P{q2, k0},
                                 P{q3, k0 + m});
       };
@@ -79,7 +79,9 @@ QV_AI void later_passes_double(double* x, int N, int L, double sign) noexcept {
       }
       m *= 4;
     } else {
-      const auto single = [&](int k0) { pass_kblock<double, Regs>(x, N, m, k0, TB, P{q1, k0}); };
+      const auto single = [&](int k0) QV_AI_LAMBDA {
+        pass_kblock<double, Regs>(x, N, m, k0, TB, P{q1, k0});
+      };
       for (int j0 = 0; j0 < m / 4; j0 += TB) {
         octant_fill<Regs>(o1, j0, TB, m);
         derive_packed<Regs, Map::Same>(q1, o1, j0, TB, m, sign);
@@ -198,7 +200,7 @@ QV_AI void fft_run(Real* x, int N) noexcept {
 
   // Later passes, m >= L, from the tables while they hold them: two at a time while two
   // remain, per block of TB values of k so that the block's twiddles stay in cache.
-  const auto tw = [](int mm) { return table_tw<Real, Regs, Conj>(mm); };
+  const auto tw = [](int mm) QV_AI_LAMBDA { return table_tw<Real, Regs, Conj>(mm); };
   int m = L;
   while (m < N && m <= fft::kMaxPass) {
     if (2 * m < N && 2 * m <= fft::kMaxPass) {

@@ -11,6 +11,11 @@
 #include <cstring>
 
 #define QV_AI inline __attribute__((always_inline))
+// The same for a lambda in a kernel, written after its parameter list: a lambda does not
+// take the target of the function it is written in, so one left out of line in a
+// QV_TARGET_WIDE function (as at -O0) would be compiled without AVX and take and return
+// 32-byte vectors by another calling convention than its caller's.
+#define QV_AI_LAMBDA __attribute__((always_inline))
 
 #if defined(__x86_64__) || defined(__i386__)
 #define QV_SIMD_WIDE 1
