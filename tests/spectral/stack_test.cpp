@@ -163,10 +163,18 @@ TEST(Stack, EachRoutineWithinItsLimit) {
   GTEST_SKIP() << "frames differ under the sanitizers";
 #endif
   const std::size_t base = stack_depth([] {});
+  // s390x's frames are larger than those of the other targets (each holds the ABI's
+  // 160-byte register save area): there qvpowr and qvpowi take 16.0 KiB at N = 1024 and
+  // qvcros 17.6 KiB, as qv.hpp says, so the small sizes are held to 18 KiB.
+#if defined(__s390x__)
+  const std::size_t small = 18 * KiB;
+#else
+  const std::size_t small = 16 * KiB;
+#endif
   std::vector<Row> rows;
   for (const char* r : kRoutines) {
-    rows.push_back({r, 64, 16 * KiB});
-    rows.push_back({r, 1024, 16 * KiB});
+    rows.push_back({r, 64, small});
+    rows.push_back({r, 1024, small});
     rows.push_back({r, 65536, 96 * KiB});
   }
   for (const Row& row : rows) {

@@ -58,7 +58,8 @@
 //   3.2/10.1/28.2, qvchrp 3.9/11.4/28.6, qvdfft 5.7/5.7/47.4, qvdrft 5.6/4.1/44.9, qvdift
 //   5.6/4.0/44.2, qvpowr 7.9/14.6/44.9, qvpowi 7.5/14.6/44.9, qvcros 8.0/15.5/44.7, qvdpow
 //   9.9/8.4/61.3, qvdcro 9.9/10.0/60.7, qvcorr 3.3/10.4/28.7, qvdcor 5.7/4.2/45.0, qvconv
-//   3.3/10.3/28.7.
+//   3.3/10.3/28.7. On s390x, whose frames are larger, qvpowr and qvpowi take 16.0 KiB at
+//   N = 1024 and qvcros 17.6 KiB.
 
 // qvfft: in-place radix-2 complex FFT, kernel exp(j*isign*2*pi*n*k/N), no scaling.
 //   x      in/out  x(0..N-1), complex
