@@ -315,20 +315,21 @@ def fig_qvconv(plt, np, qv, ax):
     ax.legend()
 
 
-def fig_qvzint(plt, np, qv, ax):
+def interpolated(np, ax, name, routine):
+    """Two periods of a sine, 16 samples, interpolated at a quarter of the sample step."""
     x = np.sin(2 * np.pi * np.arange(16) / 16 * 2)
-    y, Ni = qv.qvzint(x, 0.25)
-    ax.plot(np.arange(Ni + 1) * 0.25, y[:Ni + 1], label="qvzint")
+    y, Ni = routine(x, 0.25)
+    ax.plot(np.arange(Ni + 1) * 0.25, y[:Ni + 1], label=name)
     ax.plot(np.arange(16), x, "o", label="input")
     ax.legend()
+
+
+def fig_qvzint(plt, np, qv, ax):
+    interpolated(np, ax, "qvzint", qv.qvzint)
 
 
 def fig_qvlint(plt, np, qv, ax):
-    x = np.sin(2 * np.pi * np.arange(16) / 16 * 2)
-    y, Ni = qv.qvlint(x, 0.25)
-    ax.plot(np.arange(Ni + 1) * 0.25, y[:Ni + 1], label="qvlint")
-    ax.plot(np.arange(16), x, "o", label="input")
-    ax.legend()
+    interpolated(np, ax, "qvlint", qv.qvlint)
 
 
 def fig_qvdecm(plt, np, qv, ax):
