@@ -296,6 +296,8 @@ async function viewports(browser, base) {
         pane: { left: t.left, right: t.right },
         vw: d.clientWidth, vh: window.innerHeight, scrollWidth: d.scrollWidth, scrollY: window.scrollY,
         cols: terminal.cols, layout: window.qvPage.layout,
+        hint: (() => { const h = document.getElementById('screen-hint'); const b = h.getBoundingClientRect();
+          return { text: h.textContent, whole: h.scrollWidth <= h.clientWidth + 1 && b.right <= d.clientWidth + 0.01 }; })(),
       };
     });
     const c = m.canvas;
@@ -304,6 +306,7 @@ async function viewports(browser, base) {
     check(m.scrollWidth <= m.vw, `${what}: no horizontal scroll (${m.scrollWidth} > ${m.vw})`);
     check(m.cols === 80 && m.pane.left >= 0 && m.pane.right <= m.vw + 0.01,
       `${what}: the pane's 80 columns are on screen (${m.cols} columns, ${m.pane.left}..${m.pane.right})`);
+    check(m.hint.whole, `${what}: the screen bar shows its whole hint ("${m.hint.text}")`);
     const k = m.layout.devicePixels;
     const whole = Math.abs(k - Math.round(k)) < 1e-6;
     if (m.layout.mode === 'beside') check(whole && k >= 1, `${what}: beside the pane the canvas is at a whole multiple (${k})`);
