@@ -30,7 +30,7 @@ void write_table(std::FILE* f, const char* type, const char* name, const char* s
 // The double radix-4 stages' rows (table.hpp): per stage m, cos then sin of w1, w2, w3.
 void write_radix4(std::FILE* f) {
   constexpr int kMax = qv::detail::fft::kMaxRadix4;
-  std::fprintf(f, "alignas(64) const double kRadix4D[6 * (2 * kMaxRadix4 - 8)] = {\n");
+  std::fprintf(f, "alignas(64) const double kTwiddlesR4[6 * (2 * kMaxRadix4 - 8)] = {\n");
   const double p = static_cast<double>(qv::detail::pi_t<double>());
   for (int m = 8; m <= kMax; m *= 2) {
     std::vector<double> row[6];

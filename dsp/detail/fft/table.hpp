@@ -25,8 +25,8 @@ extern const int kTwiddleLdDigits;
 // integer 3k times pi, divided by 2m). Within each group of four the values are in the
 // order k, k+2, k+1, k+3 (the kernel's lanes). Stage m's rows start at 6*(m-8).
 constexpr int kMaxRadix4 = 4096;
-extern const double kRadix4D[6 * (2 * kMaxRadix4 - 8)];
-inline const double* radix4_table(int m) noexcept { return kRadix4D + 6 * (m - 8); }
+extern const double kTwiddlesR4[6 * (2 * kMaxRadix4 - 8)];
+inline const double* radix4_table(int m) noexcept { return kTwiddlesR4 + 6 * (m - 8); }
 
 template <class Real> inline const Real* pass_table(int m) noexcept;
 template <> inline const float* pass_table<float>(int m) noexcept { return kTwiddlesF + 2 * m; }
