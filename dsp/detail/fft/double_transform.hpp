@@ -186,21 +186,17 @@ QV_AI void radix4_any(double* x, int n, int m, bool in_i, bool out_i) noexcept {
     radix4<V, Conj, false, false>(x, n, m, t);
 }
 
-// The passes m = 1, 2 and 4 as one radix-8 butterfly on the rows of a tile of the tiled
-// bit reversal (row r: position r of a group of 8 outputs, in each complex lane), the
-// twiddles 1, i*isign and (+-1 + i*isign)/sqrt(2) applied by their exact forms.
-template <class V, bool Conj> struct Radix8Rows {
+// The passes m = 1, 2 and 4 as one radix-8 butterfly on groups of 8 values, a[r] holding
+// value r of two groups (one per complex lane), the twiddles 1, i*isign and
+// (+-1 + i*isign)/sqrt(2) applied by their exact forms.
+template <class V, bool Conj> struct Radix8 {
   // i*isign*v.
   static QV_AI V rot(V v) noexcept {
     return Conj ? neg_im(swap_ri(v)) : neg_re(swap_ri(v));
   }
-  QV_AI void operator()(v4d* rows) const noexcept {
+  QV_AI void operator()(V* a) const noexcept {
     const V h = splat<V>(0x1.6a09e667f3bcdp-1);  // sqrt(1/2)
-    #pragma GCC unroll 4
-    for (int q = 0; q < 4; ++q) {
-      V a[8];
-      #pragma GCC unroll 8
-      for (int r = 0; r < 8; ++r) a[r] = ld<V>(reinterpret_cast<const double*>(rows + 4 * r + q));
+    {
       // Pass 1.
       #pragma GCC unroll 4
       for (int j = 0; j < 8; j += 2) {
@@ -227,11 +223,64 @@ template <class V, bool Conj> struct Radix8Rows {
         a[k] = u + t[k];
         a[k + 4] = u - t[k];
       }
-      #pragma GCC unroll 8
-      for (int r = 0; r < 8; ++r) st(reinterpret_cast<double*>(rows + 4 * r + q), a[r]);
     }
   }
 };
+
+// Complex value 0 of a and of b, and complex value 1 of each (the 2x2 transpose of 16-byte
+// values).
+QV_AI v4d pair_lo(v4d a, v4d b) noexcept { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
+QV_AI v4d pair_hi(v4d a, v4d b) noexcept { return __builtin_shufflevector(a, b, 2, 3, 6, 7); }
+QV_AI P2 pair_lo(P2 a, P2 b) noexcept { return {a.lo, b.lo}; }
+QV_AI P2 pair_hi(P2 a, P2 b) noexcept { return {a.hi, b.hi}; }
+
+// The bit-reversal reordering by the tiles of bit_reverse_tiles (bit_reversal.hpp), with
+// the passes m = 1, 2 and 4 (Radix8) on the way, writing each value once: a tile is
+// taken a quarter at a time (columns 2q and 2q+1 of its 8 rows, in the order rev3), which
+// becomes rows 2q and 2q+1 of its partner; the partner is first copied aside, so that
+// neither is overwritten before it is read.
+template <class V, bool Conj> QV_AI void reverse_radix8(double* x, int N) noexcept {
+  constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int lg = __builtin_ctz(static_cast<unsigned>(N));
+  const int h = lg / 2, o = lg & 1, hb = h - 3;
+  const std::ptrdiff_t S = 2 * static_cast<std::ptrdiff_t>(N / 8);  // doubles per row step
+  const unsigned nt = 1u << hb;
+  const Radix8<V, Conj> op;
+  alignas(32) double copy[128];
+  // Quarter q of the tile at src (row step ss) into rows 2q, 2q+1 of the tile at dst.
+  const auto quarter = [&](const double* src, std::ptrdiff_t ss, double* dst, int q) QV_AI_LAMBDA {
+    V a[8];
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) a[r] = ld<V>(src + rev3[r] * ss + 4 * q);
+    op(a);
+    double* d0 = dst + rev3[2 * q] * S;
+    double* d1 = dst + rev3[2 * q + 1] * S;
+    #pragma GCC unroll 4
+    for (int p = 0; p < 4; ++p) {
+      st(d0 + 4 * p, pair_lo(a[2 * p], a[2 * p + 1]));
+      st(d1 + 4 * p, pair_hi(a[2 * p], a[2 * p + 1]));
+    }
+  };
+  for (unsigned a0 = 0; a0 < nt; ++a0) {
+    const unsigned ra0 = reverse_bits(a0, hb);
+    for (unsigned b1 = 0; b1 < nt; ++b1) {
+      const unsigned rb1 = reverse_bits(b1, hb);
+      if (a0 > rb1) continue;  // exchanged from the partner tile
+      for (int c = 0; c <= o; ++c) {
+        const unsigned mid = static_cast<unsigned>(c) << h;
+        double* ti = x + 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
+        double* tj = x + 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
+        #pragma GCC unroll 8
+        for (int r = 0; r < 8; ++r)
+          #pragma GCC unroll 4
+          for (int v = 0; v < 4; ++v) st(copy + 16 * r + 4 * v, ld<V>(tj + r * S + 4 * v));
+        if (ti != tj)
+          for (int q = 0; q < 4; ++q) quarter(ti, S, tj, q);
+        for (int q = 0; q < 4; ++q) quarter(copy, 16, ti, q);
+      }
+    }
+  }
+}
 
 // Values per block of the stages that run block by block (16 KiB of data: the first-level
 // cache holds a block with its stages' twiddles).
@@ -273,7 +322,7 @@ QV_AI void run(double* x, int N) noexcept {
     gather_block<double, Regs, Conj, 64>(x, N, ft.w);
     return;
   }
-  bit_reverse_tiles(x, N, Radix8Rows<Quad<Regs>, Conj>());
+  reverse_radix8<Quad<Regs>, Conj>(x, N);
   constexpr int NB = 4 * fft::kMaxRadix4;
   if (N <= NB) {
     stages<Quad<Regs>, Conj>(x, N);
