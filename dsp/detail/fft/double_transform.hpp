@@ -235,10 +235,10 @@ QV_AI P2 pair_lo(P2 a, P2 b) noexcept { return {a.lo, b.lo}; }
 QV_AI P2 pair_hi(P2 a, P2 b) noexcept { return {a.hi, b.hi}; }
 
 // The bit-reversal reordering by the tiles of bit_reverse_tiles (bit_reversal.hpp), with
-// the passes m = 1, 2 and 4 (Radix8) on the way, writing each value once: a tile is
-// taken a quarter at a time (columns 2q and 2q+1 of its 8 rows, in the order rev3), which
-// becomes rows 2q and 2q+1 of its partner; the partner is first copied aside, so that
-// neither is overwritten before it is read.
+// the passes m = 1, 2 and 4 (Radix8) on the way and each value stored to its place once,
+// not through a transposed copy: a tile is taken a quarter at a time (columns 2q and 2q+1
+// of its 8 rows, in the order rev3), which becomes rows 2q and 2q+1 of its partner; the
+// partner is first copied aside, so that neither is overwritten before it is read.
 template <class V, bool Conj> QV_AI void reverse_radix8(double* x, int N) noexcept {
   constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const int lg = __builtin_ctz(static_cast<unsigned>(N));
