@@ -16,15 +16,16 @@
 //   - the later passes go two at a time over the whole array (fft/transform.hpp).
 // Float: the generator's twiddles (a double cosine and sine of the same exact angle, rounded
 // to float) are the defined order's values too, so each butterfly gets the same operands
-// and the results are the defined order's bits. Double: up to N = 16384 the twiddles are
-// the defined order's, and so are the results; beyond, the defined order takes the cosine
-// and sine of its angle rounded to double, the generator those of the exact angle, so the
-// fast results differ from it in the last bits and are slightly the more accurate.
+// and the results are the defined order's bits. Double: a kernel of its own
+// (fft/double_transform.hpp), radix-4 stages on values held split (real parts, then
+// imaginary parts, per vector), within the bound of the contract rather than the defined
+// order's bits; beyond N = 16384 its blocks are followed by the radix-2 passes above.
 // The contract of each routine, with its bounds, is in qv.hpp.
 // Nothing is allocated and nothing is kept between calls; the frames are sized to N (large
 // blocks only in out-of-line functions reached for large N).
 #pragma once
 
+#include "fft/double_transform.hpp"
 #include "fft/real_split_merge.hpp"
 #include "fft/transform.hpp"
 #include "simd/dispatch.hpp"
@@ -33,7 +34,7 @@ namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // Entry points, one per register set.
 template <class Real> inline void fft_narrow(Real* x, int N, int isign) noexcept {
-  fft_impl<Real, Narrow>(x, N, isign);
+  complex_impl<Real, Narrow>(x, N, isign);
 }
 template <class Real> inline void rfft_narrow(Real* x, int N, double a, double scale) noexcept {
   rfft_impl<Real, Narrow>(x, N, a, scale);
@@ -43,7 +44,7 @@ template <class Real> inline void ifft_narrow(Real* x, int N, double a, double s
 }
 #if defined(QV_SIMD_WIDE)
 template <class Real> QV_TARGET_WIDE inline void fft_wide(Real* x, int N, int isign) noexcept {
-  fft_impl<Real, Wide>(x, N, isign);
+  complex_impl<Real, Wide>(x, N, isign);
 }
 template <class Real>
 QV_TARGET_WIDE inline void rfft_wide(Real* x, int N, double a, double scale) noexcept {

@@ -1,10 +1,12 @@
 // Writes the fast transforms' twiddle tables (detail/fft/table.hpp) as a C++ source of
 // hex-float literals: for every pass m = 1 .. kMaxPass, the defined order's twiddles of
-// isign = +1 computed by the very function the defined order calls. Run at build time,
+// isign = +1 computed by the very function the defined order calls, and the double
+// radix-4 stages' rows made by the same function. Run at build time,
 // on the build machine (also when the library is cross-compiled).
 //   twiddle_gen OUT.cpp
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "detail/fft/table.hpp"
 #include "reference/twiddle.hpp"
@@ -21,6 +23,33 @@ void write_table(std::FILE* f, const char* type, const char* name, const char* s
       std::fprintf(f, "%a%s, %a%s,%s", static_cast<double>(wr), suffix, static_cast<double>(wi),
                    suffix, (k % 4 == 3 || k == m - 1) ? "\n" : " ");
     });
+  }
+  std::fprintf(f, "};\n\n");
+}
+
+// The double radix-4 stages' rows (table.hpp): per stage m, cos then sin of w1, w2, w3.
+void write_radix4(std::FILE* f) {
+  constexpr int kMax = qv::detail::fft::kMaxRadix4;
+  std::fprintf(f, "alignas(64) const double kTwiddlesR4[6 * (2 * kMaxRadix4 - 8)] = {\n");
+  const double p = static_cast<double>(qv::detail::pi_t<double>());
+  for (int m = 8; m <= kMax; m *= 2) {
+    std::vector<double> row[6];
+    for (auto& r : row) r.resize(static_cast<std::size_t>(m));
+    qv::reference::pass_twiddles<double>(2 * m, +1, [&](int k, double wr, double wi) {
+      if (k < m) row[0][k] = wr, row[1][k] = wi;
+    });
+    qv::reference::pass_twiddles<double>(m, +1, [&](int k, double wr, double wi) {
+      row[2][k] = wr, row[3][k] = wi;
+    });
+    for (int k = 0; k < m; ++k)
+      qv::detail::cis(static_cast<double>(3LL * k) * p / (2 * m), row[4][k], row[5][k]);
+    for (int r = 0; r < 6; ++r) {
+      std::fprintf(f, "// m = %d, row %d\n", m, r);
+      // Within each group of four k: k, k+2, k+1, k+3, the kernel's lane order.
+      constexpr int lane[4] = {0, 2, 1, 3};
+      for (int k = 0; k < m; ++k)
+        std::fprintf(f, "%a,%s", row[r][k - k % 4 + lane[k % 4]], k % 4 == 3 ? "\n" : " ");
+    }
   }
   std::fprintf(f, "};\n\n");
 }
@@ -43,6 +72,7 @@ int main(int argc, char** argv) {
                "namespace qv::detail::fft {\n\n");
   write_table<float>(f, "float", "kTwiddlesF", "f");
   write_table<double>(f, "double", "kTwiddlesD", "");
+  write_radix4(f);
   std::fprintf(f, "const int kTwiddleLdDigits = %d;\n\n}  // namespace qv::detail::fft\n",
                std::numeric_limits<long double>::digits);
   if (std::fclose(f) != 0) {

@@ -68,7 +68,7 @@ void print(const char* name, const Digest& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int lengths[] = {2, 8, 64, 1024, 65536};
+  const int lengths[] = {2, 8, 64, 1024, 2048, 65536, 131072};
   {
     Digest d;
     for (int N : lengths)

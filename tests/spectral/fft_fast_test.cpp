@@ -315,11 +315,9 @@ Diff compare(const Guarded<T>& got, const Guarded<T>& want, int N) {
 }
 
 // Float: the twiddle angles are exact in both orders and both round a double cos/sin
-// within 1 ulp to float, so the results are the same bits. Double: the fast twiddles are
-// within 1 ulp of the correctly rounded values of the exact angle, the straightforward
-// order's are those of the angle rounded once to double; the differences stay near rms
-// 0.1 and max 0.8 units up to 2^20. The bounds are in units of epsilon*log2(N) relative
-// to the rms of the result.
+// within 1 ulp to float, so the results are the same bits. Double: radix-4 stages, whose
+// products and sums differ from the defined order's radix-2 passes in rounding only. The
+// bounds are in units of epsilon*log2(N) relative to the rms of the result.
 constexpr double kRmsBound = 2.0;
 constexpr double kMaxBound = 16.0;
 
@@ -411,9 +409,44 @@ void check_table() {
   EXPECT_EQ(bad, 0u);
 }
 
+// The double radix-4 stages' rows against the same twiddle computation: for each stage m,
+// w1 = pass 2m's twiddle k, w2 = pass m's, w3 at the angle 3k*pi/(2m), in the lanes'
+// order k, k+2, k+1, k+3 within each group of four.
+void check_radix4_table() {
+  namespace fft = qv::detail::fft;
+  const bool same_ld = fft::kTwiddleLdDigits == std::numeric_limits<long double>::digits;
+  const auto same = [&](double got, double want) {
+    return same_ld ? std::memcmp(&got, &want, sizeof got) == 0
+                   : std::fabs(got - want) <= std::numeric_limits<double>::epsilon();
+  };
+  const double p = d::pi_t<double>();
+  std::size_t bad = 0;
+  for (int m = 8; m <= fft::kMaxRadix4; m *= 2) {
+    std::vector<double> want[6];
+    for (auto& w : want) w.resize(static_cast<std::size_t>(m));
+    qv::reference::pass_twiddles<double>(2 * m, 1, [&](int k, double c, double sn) {
+      if (k < m) want[0][k] = c, want[1][k] = sn;
+    });
+    qv::reference::pass_twiddles<double>(m, 1, [&](int k, double c, double sn) {
+      want[2][k] = c, want[3][k] = sn;
+    });
+    for (int k = 0; k < m; ++k) d::cis(static_cast<double>(3 * k) * p / (2 * m), want[4][k], want[5][k]);
+    const double* t = fft::radix4_table(m);
+    constexpr int lane[4] = {0, 2, 1, 3};
+    for (int r = 0; r < 6; ++r)
+      for (int i = 0; i < m; ++i) {
+        const int k = i - i % 4 + lane[i % 4];
+        if (!same(t[r * m + i], want[r][k]) && bad++ < 5)
+          ADD_FAILURE() << "radix-4 stage m=" << m << " row " << r << " k=" << k;
+      }
+  }
+  EXPECT_EQ(bad, 0u);
+}
+
 TEST(FftFastKernel, TablesHoldTheDefinedOrdersTwiddles) {
   check_table<float>();
   check_table<double>();
+  check_radix4_table();
 }
 
 TEST(FftFast, ComplexTransformsMatchTheStraightforwardOrder) {

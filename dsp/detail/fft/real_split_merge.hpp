@@ -7,7 +7,7 @@
 
 #include "../../reference/reference.hpp"
 #include "../sincos.hpp"
-#include "transform.hpp"
+#include "double_transform.hpp"
 
 namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
@@ -118,7 +118,7 @@ QV_AI void split_merge_all(Real* x, int N, double a, double scale) noexcept {
 template <class Real, class Regs>
 QV_AI void rfft_impl(Real* x, int N, double a, double scale) noexcept {
   if (N < 2 || !reference::is_pow2(N)) return;
-  fft_impl<Real, Regs>(x, N / 2, -1);
+  complex_impl<Real, Regs>(x, N / 2, -1);
   x[N] = x[0];
   x[N + 1] = x[1];
   split_merge_all<Real, Regs, false>(x, N, a, scale);
@@ -127,7 +127,7 @@ template <class Real, class Regs>
 QV_AI void ifft_impl(Real* x, int N, double a, double scale) noexcept {
   if (N < 2 || !reference::is_pow2(N)) return;
   split_merge_all<Real, Regs, true>(x, N, a, scale);
-  fft_impl<Real, Regs>(x, N / 2, +1);
+  complex_impl<Real, Regs>(x, N / 2, +1);
 }
 
 }  // namespace qv::detail::simd

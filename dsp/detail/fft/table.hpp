@@ -18,6 +18,16 @@ extern const double kTwiddlesD[4 * kMaxPass];
 // running angle of the double twiddles is summed in long double).
 extern const int kTwiddleLdDigits;
 
+// The radix-4 stages of the double transform, sub-size m = 8, 16, ... kMaxRadix4 (each
+// combining four transforms of m values into one of 4m): for isign = +1, six rows of m
+// values, k = 0 .. m-1: cos and sin of w1 = pass 2m's twiddle k, of w2 = pass m's twiddle
+// k, and of w3 at the angle (3k*pi)/(2m), formed like the others (the double nearest the
+// integer 3k times pi, divided by 2m). Within each group of four the values are in the
+// order k, k+2, k+1, k+3 (the kernel's lanes). Stage m's rows start at 6*(m-8).
+constexpr int kMaxRadix4 = 4096;
+extern const double kTwiddlesR4[6 * (2 * kMaxRadix4 - 8)];
+inline const double* radix4_table(int m) noexcept { return kTwiddlesR4 + 6 * (m - 8); }
+
 template <class Real> inline const Real* pass_table(int m) noexcept;
 template <> inline const float* pass_table<float>(int m) noexcept { return kTwiddlesF + 2 * m; }
 template <> inline const double* pass_table<double>(int m) noexcept { return kTwiddlesD + 2 * m; }
