@@ -43,12 +43,16 @@
 //     values are NaN as in the defined order, but the sign bits of those NaNs are
 //     unspecified.
 //   qvdfft, qvdrft, qvdift: within rms 2 and max 16 units of eps*log2(N) of the defined
-//     order, relative to the rms of the result. Up to N = 16384 the twiddles come from the
-//     same build-time tables and the results are the defined order's bits (measured on
-//     x86-64); beyond, the fast twiddles are within 1 ulp of those of the exact angle, the
-//     defined order's of the angle rounded to double (measured against the defined order:
-//     rms 0.10, max 0.78 units at 2^20; against an exact transform the fast path is
-//     slightly more accurate, rms relative error 6.6e-16 against 7.4e-16 at 2^20).
+//     order, relative to the rms of the result, and the same bits on every processor. From
+//     N = 64 the passes m = 1, 2 and 4 run as one radix-8 butterfly and the rest as radix-4
+//     stages (passes m and 2m with three complex products), their twiddles w, w^2 and w^3
+//     from tables made at build time by the defined order's own twiddle computation, up to
+//     N = 16384; longer transforms finish with radix-2 passes whose twiddles are computed
+//     once per call, within 1 ulp of the exact angle's. The results are therefore not the
+//     defined order's bits (measured against it: rms 0.18/0.15/0.13/0.12 and max
+//     0.46/0.69/0.87/0.78 units at N = 2^6/2^10/2^16/2^20); against an exact transform the
+//     fast path is the more accurate (rms relative error 3.2e-16 against 4.0e-16 at 2^10,
+//     4.9e-16 against 6.1e-16 at 2^16). N = 8 to 32: the defined order's butterflies.
 //   qvfft and qvdfft with isign other than -1 and +1, and N < 8: the defined order itself.
 // Stack: nothing is allocated; each call's frame is sized to N, at most 16 KiB at
 //   N <= 1024 for the transforms and for the routines built on them. Measured per call in
