@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-test configure build tour1 tour2 test test-cross bench fuzz install clean web serve docs docs-sync
+.PHONY: all deps deps-test configure build tour1 tour2 test test-cross test-wasm bench fuzz install clean web serve docs docs-sync
 
 all: build
 
@@ -60,6 +60,13 @@ test-cross:
 	  $(CROSS_FLAGS) -DQVDSP_EXPECTED_DIGESTS=$(abspath $(CROSS_HOST))/digests.txt $(CMAKE_FLAGS)
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
 	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
+
+# The library's fast-path tests compiled to WebAssembly as the page is, run under node
+# (tests/wasm/run.sh).
+WASM_TEST ?= build-wasm-test
+test-wasm: deps-test
+	@tools/deps.sh web
+	JOBS=$(JOBS) tests/wasm/run.sh $(WASM_TEST)
 
 # libFuzzer targets built with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
 # all run at once for FUZZ_SECONDS each (tests/fuzz/run.sh); findings in FUZZ_BUILD/findings.

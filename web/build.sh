@@ -10,29 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-for tool in emcmake em++ npm; do
-  command -v "$tool" >/dev/null 2>&1 || {
-    echo "web: $tool not found (Debian: apt-get install emscripten npm)" >&2
-    exit 1
-  }
-done
-
-# Debian's emscripten loads its node modules from /usr/share/nodejs, and its own
-# configuration keeps the cache frozen in /usr/share: a configuration of our own lets
-# it build the system libraries into our cache instead.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-export EM_CACHE=${QVDSP_EM_CACHE:-${XDG_CACHE_HOME:-${HOME:-$out}/.cache}/qvdsp/emscripten}
-export EM_CONFIG=$out/emscripten.conf
-debian_config=$(dirname "$(readlink -f "$(command -v em++)")")/.emscripten
-if [ -f "$debian_config" ]; then
-  grep -v '^FROZEN_CACHE' "$debian_config" > "$EM_CONFIG.new"
-else
-  : > "$EM_CONFIG.new"
-fi
-echo "FROZEN_CACHE = False" >> "$EM_CONFIG.new"
-mv "$EM_CONFIG.new" "$EM_CONFIG"
-export EMCC_CORES=${EMCC_CORES:-$jobs}  # its system libraries built with no more jobs than ours
-mkdir -p "$EM_CACHE"
+source "$root/web/emenv.sh"
 
 emcmake cmake -S "$root" -B "$out/cmake" -C "$root/web/cache.cmake" -DQVDSP_WEB_SITE="$out/site" >"$out/configure.log" 2>&1 || {
   cat "$out/configure.log" >&2
