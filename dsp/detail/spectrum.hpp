@@ -313,12 +313,15 @@ template <class T> inline void cross_add(T* s, const T* z, int len, int M, T d) 
 
 // Welch power spectrum. In is the record's element type (float, int or double), T that
 // of the spectrum and work array. Checks staged: 2 short record, 3 bad M, then the
-// window code through the mask on the first segment.
+// window code through the mask on the first segment. seg_fn(w, len, y, d, keep) is the
+// real transform of the windowed segment in w followed by y(k) = y(k) + (re*re + im*im)/d
+// for its bins (fft/real_power.hpp), leaving the packed half spectrum in w when keep (the
+// last segment's, as the transform alone would).
 // The segments of the checked call, the weights in a block of Block samples.
-template <int Block, class In, class T, class Mask, class Rfft>
+template <int Block, class In, class T, class Mask, class SegPower>
 [[gnu::noinline]] void power_segments(const In* x, T* y, T* w, int Lx, int M, int iwindo,
                                       float ovrlap, int& nseg, int& ierror, Mask mask_fn,
-                                      Rfft rfft_fn) noexcept {
+                                      SegPower seg_fn) noexcept {
   const int len = 2 * M;
   const int jump = segment_jump(M, ovrlap);
   const int count = segment_count(Lx, len, jump);
@@ -348,22 +351,21 @@ template <int Block, class In, class T, class Mask, class Rfft>
       mask_fn(w, len - 1, iwindo, tsv, ierror);
       if (ierror != 0) return;
     }
-    rfft_fn(w, len);
     const T d = static_cast<T>(count) * tsv;
-    bins::power_add(y, w, M + 1, d);
+    seg_fn(w, len, y, d, s == count - 1);
   }
 }
 
-template <class In, class T, class Mask, class Rfft>
+template <class In, class T, class Mask, class SegPower>
 void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int& nseg,
-           int& ierror, Mask mask_fn, Rfft rfft_fn) noexcept {
+           int& ierror, Mask mask_fn, SegPower seg_fn) noexcept {
   if (!segments_ok(Lx, M, ierror)) return;
 
   for (int k = 0; k <= M; ++k) y[k] = T(0);
   if (2 * M <= kSmallBlock)
-    power_segments<kSmallBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, rfft_fn);
+    power_segments<kSmallBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, seg_fn);
   else
-    power_segments<kWindowBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, rfft_fn);
+    power_segments<kWindowBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, seg_fn);
 }
 
 // Cross-power spectrum S(k) = (1/d) * sum conj(X(k))*Y(k), both records transformed by
