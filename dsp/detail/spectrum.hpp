@@ -73,6 +73,15 @@ T window_long(const In* seg, T* w, int iwindo, int len, float* wt) noexcept {
   return tsv;
 }
 
+// The samples p(0..n-1) on their way into the cache. The estimators ask for the next
+// segment while they transform this one: the windowing fused into the transform reads a
+// segment by tile rows, an order the processor's own prefetching does not follow.
+template <class In> inline void prefetch_samples(const In* p, int n) noexcept {
+  const char* b = reinterpret_cast<const char*>(p);
+  const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(In);
+  for (std::size_t o = 0; o < bytes; o += 64) __builtin_prefetch(b + o, 0, 3);
+}
+
 // M a power of two, at least 4, and small enough that the segment length 2M is an int.
 // (Exact integer form of "halve M until it is 2; below 2 fails".)
 inline bool segment_half_ok(int M) noexcept {
@@ -315,8 +324,9 @@ template <class T> inline void cross_add(T* s, const T* z, int len, int M, T d) 
 // of the spectrum and work array. Checks staged: 2 short record, 3 bad M, then the
 // window code through the mask on the first segment. seg_fn(w, len, y, d, keep) is the
 // real transform of the windowed segment in w followed by y(k) = y(k) + (re*re + im*im)/d
-// for its bins (fft/real_power.hpp), leaving the packed half spectrum in w when keep (the
-// last segment's, as the transform alone would).
+// for its bins, seg_fn(seg, wt, w, len, y, d, keep) the same for seg windowed by the
+// weights wt on the way in (fft/real_power.hpp's SegmentPower); either leaves the packed
+// half spectrum in w when keep (the last segment's, as the transform alone would).
 // The segments of the checked call, the weights in a block of Block samples.
 template <int Block, class In, class T, class Mask, class SegPower>
 [[gnu::noinline]] void power_segments(const In* x, T* y, T* w, int Lx, int M, int iwindo,
@@ -341,9 +351,13 @@ template <int Block, class In, class T, class Mask, class SegPower>
 
   for (int s = 0; s < count; ++s) {
     const In* seg = x + static_cast<std::ptrdiff_t>(s) * jump;
+    const T d = static_cast<T>(count) * tsv;
     if (once) {
-      bins::window_copy(seg, wt, w, len);
-    } else if (valid) {
+      if (s + 1 < count) prefetch_samples(seg + jump, len);
+      seg_fn(seg, static_cast<const float*>(wt), w, len, y, d, s == count - 1);
+      continue;
+    }
+    if (valid) {
       tsv = window_long<Block>(seg, w, iwindo, len, wt);
       ierror = 0;
     } else {
@@ -351,8 +365,7 @@ template <int Block, class In, class T, class Mask, class SegPower>
       mask_fn(w, len - 1, iwindo, tsv, ierror);
       if (ierror != 0) return;
     }
-    const T d = static_cast<T>(count) * tsv;
-    seg_fn(w, len, y, d, s == count - 1);
+    seg_fn(w, len, y, static_cast<T>(count) * tsv, s == count - 1);
   }
 }
 

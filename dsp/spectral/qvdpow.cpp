@@ -9,8 +9,5 @@ void qvdpow(const double* x, double* y, double* w, int Lx, int M, int iwindo, fl
   namespace d = qv::detail;
   // qvdrft's split angle (2*pi rounded to double, over the segment length), then the bins.
   const double a = d::twopi_t<double>();
-  const auto seg = [a](double* v, int len, double* acc, double div, bool keep) {
-    d::rfft_power_fast(v, len, a, 1.0 / len, acc, div, keep);
-  };
-  d::power(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, qvdmas, seg);
+  d::power(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, qvdmas, d::SegmentPower<double>{a});
 }

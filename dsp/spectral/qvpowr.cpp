@@ -9,8 +9,5 @@ void qvpowr(const float* x, float* y, float* w, int Lx, int M, int iwindo, float
   namespace d = qv::detail;
   // qvrfft's split angle (2*pi rounded to float, over the segment length), then the bins.
   const double a = static_cast<double>(d::twopi_t<float>());
-  const auto seg = [a](float* v, int len, float* acc, float div, bool keep) {
-    d::rfft_power_fast(v, len, a, 1.0 / len, acc, div, keep);
-  };
-  d::power(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, qvmask, seg);
+  d::power(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, qvmask, d::SegmentPower<float>{a});
 }

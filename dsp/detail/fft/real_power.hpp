@@ -11,6 +11,7 @@
 
 #include "../../reference/reference.hpp"
 #include "../simd/dispatch.hpp"
+#include "../spectrum.hpp"
 #include "real_split_merge.hpp"
 #include "table.hpp"
 #include "transform.hpp"
@@ -94,13 +95,12 @@ QV_AI void split_power_table(Real* x, Real* y, int N, Real d) noexcept {
   }
 }
 
-// The real transform of x(0..N-1) (as rfft_impl: angle k*a*scale) and the power add of its
-// N/2 + 1 bins into y. With keep the bins are left in x as rfft_impl leaves them.
+// After the half-length transform of x(0..N-1): the split step and the power add of the
+// N/2 + 1 bins into y (as rfft_impl: angle k*a*scale). With keep the bins are left in x as
+// rfft_impl leaves them.
 template <class Real, class Regs>
-QV_AI void rfft_power_impl(Real* x, int N, double a, double scale, Real* y, Real d,
+QV_AI void split_power_all(Real* x, int N, double a, double scale, Real* y, Real d,
                            bool keep) noexcept {
-  if (N < 2 || !reference::is_pow2(N)) return;
-  fft_impl<Real, Regs>(x, N / 2, -1);
   x[N] = x[0];
   x[N + 1] = x[1];
   if (N <= 2 * fft::kMaxPass) {
@@ -115,10 +115,105 @@ QV_AI void rfft_power_impl(Real* x, int N, double a, double scale, Real* y, Real
   for (int k = 0; k <= N / 2; ++k) power_bin(y, x, k, d);
 }
 
+// The windowed segment as the transform's first reading. The 32-byte float transforms
+// that are reordered by tiles in one block (fft_run: more values than the gathering first
+// pass takes, at most two blocks) read each tile's rows from the segment, multiplied by
+// their weights on the way, w(i) = T(seg(i)) * wt(i), and store the tile in its reversed
+// place in x: the reordering out of place, with the passes 1, 2 and 4 on the rows as
+// bit_reverse_tiles does them, then the block's remaining passes. The values and the
+// butterflies are those of the windowing followed by the transform.
+template <class In>
+constexpr bool kWindowedTiles = std::same_as<In, float> || std::same_as<In, int>;
+
+QV_AI bool windowed_tiles_fit(int n) noexcept {
+  return n > kGatherMax<float, Wide> && n <= 2 * kBlock<float>;
+}
+
+// Tile rows r (8 complex values each, S apart in the order rev3) from seg and wt, through
+// op, then transposed into out as tile_load_transposed leaves them.
+template <class In, class RowOp>
+QV_AI void tile_load_windowed(const In* seg, const float* wt, std::ptrdiff_t S, v4d* out,
+                              const RowOp& op) noexcept {
+  constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  v4d v[16];
+  #pragma GCC unroll 8
+  for (int r = 0; r < 8; ++r) {
+    const int o = static_cast<int>(2 * rev3[r] * S);
+    #pragma GCC unroll 2
+    for (int q = 0; q < 2; ++q) {
+      const int i = o + 8 * q;
+      v[2 * r + q] = reinterpret_cast<v4d>(qv::detail::bins::samples<v8f>(seg, i) *
+                                           qv::detail::bins::weights<v8f>(wt, i));
+    }
+  }
+  op(v);
+  transpose_4x4(v[0], v[2], v[4], v[6], out, 2);
+  transpose_4x4(v[8], v[10], v[12], v[14], out + 1, 2);
+  transpose_4x4(v[1], v[3], v[5], v[7], out + 8, 2);
+  transpose_4x4(v[9], v[11], v[13], v[15], out + 9, 2);
+}
+
+// The forward transform of the n = N/2 complex values of the windowed segment into x
+// (windowed_tiles_fit(n)).
+template <class In>
+QV_AI void windowed_fft_tiles(const In* seg, const float* wt, float* x, int n) noexcept {
+  const FirstTwiddles<float, Wide, true> ft;
+  const First3<float> op(ft.w);
+  const int lg = __builtin_ctz(static_cast<unsigned>(n));
+  const int h = lg / 2, o = lg & 1, hb = h - 3;
+  const std::ptrdiff_t S = n / 8;
+  const unsigned nt = 1u << hb;
+  for (unsigned a0 = 0; a0 < nt; ++a0) {
+    const unsigned ra0 = reverse_bits(a0, hb);
+    for (unsigned b1 = 0; b1 < nt; ++b1) {
+      const unsigned rb1 = reverse_bits(b1, hb);
+      for (int c = 0; c <= o; ++c) {
+        const unsigned mid = static_cast<unsigned>(c) << h;
+        const std::ptrdiff_t ti = 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
+        const std::ptrdiff_t tj = 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
+        v4d A[16];
+        tile_load_windowed(seg + ti, wt + ti, S, A, op);
+        tile_store(x + tj, S, A);
+      }
+    }
+  }
+  block_passes<float, Wide, true>(x, n, ft.w, nullptr, true);
+}
+
+// The real transform of x(0..N-1) and the power add of its bins.
+template <class Real, class Regs>
+QV_AI void rfft_power_impl(Real* x, int N, double a, double scale, Real* y, Real d,
+                           bool keep) noexcept {
+  if (N < 2 || !reference::is_pow2(N)) return;
+  fft_impl<Real, Regs>(x, N / 2, -1);
+  split_power_all<Real, Regs>(x, N, a, scale, y, d, keep);
+}
+
+// The same for the segment seg(0..N-1) windowed by wt(0..N-1), x the work array.
+template <class In, class Real, class Regs>
+QV_AI void window_rfft_power_impl(const In* seg, const float* wt, Real* x, int N, double a,
+                                  double scale, Real* y, Real d, bool keep) noexcept {
+  if (N < 2 || !reference::is_pow2(N)) return;
+  if constexpr (std::same_as<Regs, Wide> && std::same_as<Real, float> && kWindowedTiles<In>) {
+    if (windowed_tiles_fit(N / 2)) {
+      windowed_fft_tiles(seg, wt, x, N / 2);
+      split_power_all<Real, Regs>(x, N, a, scale, y, d, keep);
+      return;
+    }
+  }
+  qv::detail::bins::window_copy_v<Vec<Real, Regs>>(seg, wt, x, N);
+  rfft_power_impl<Real, Regs>(x, N, a, scale, y, d, keep);
+}
+
 template <class Real>
 inline void rfft_power_narrow(Real* x, int N, double a, double scale, Real* y, Real d,
                               bool keep) noexcept {
   rfft_power_impl<Real, Narrow>(x, N, a, scale, y, d, keep);
+}
+template <class In, class Real>
+inline void window_rfft_power_narrow(const In* seg, const float* wt, Real* x, int N, double a,
+                                     double scale, Real* y, Real d, bool keep) noexcept {
+  window_rfft_power_impl<In, Real, Narrow>(seg, wt, x, N, a, scale, y, d, keep);
 }
 #if defined(QV_SIMD_WIDE)
 template <class Real>
@@ -126,16 +221,22 @@ QV_TARGET_WIDE inline void rfft_power_wide(Real* x, int N, double a, double scal
                                            Real d, bool keep) noexcept {
   rfft_power_impl<Real, Wide>(x, N, a, scale, y, d, keep);
 }
+template <class In, class Real>
+QV_TARGET_WIDE inline void window_rfft_power_wide(const In* seg, const float* wt, Real* x,
+                                                  int N, double a, double scale, Real* y,
+                                                  Real d, bool keep) noexcept {
+  window_rfft_power_impl<In, Real, Wide>(seg, wt, x, N, a, scale, y, d, keep);
+}
 #endif
 
 }  // namespace qv::detail::simd
 
 namespace qv::detail::inline QV_DETAIL_COPY {
 
-// The real transform of a segment of N samples (a power of two) in x(0..N+1) and its power add,
-// y(k) = y(k) + (re*re + im*im)/d for k = 0 .. N/2, the split angle k*a*scale: the bits of
-// the real transform followed by that loop. With keep x holds the packed half spectrum
-// afterwards; without, what it holds is unspecified.
+// The real transform of a segment of N samples (a power of two) in x(0..N+1) and its power
+// add, y(k) = y(k) + (re*re + im*im)/d for k = 0 .. N/2, the split angle k*a*scale: the
+// bits of the real transform followed by that loop. With keep x holds the packed half
+// spectrum afterwards; without, what it holds is unspecified.
 template <class Real>
 inline void rfft_power_fast(Real* x, int N, double a, double scale, Real* y, Real d,
                             bool keep) noexcept {
@@ -144,5 +245,33 @@ inline void rfft_power_fast(Real* x, int N, double a, double scale, Real* y, Rea
 #endif
   simd::rfft_power_narrow(x, N, a, scale, y, d, keep);
 }
+
+// The same for the segment seg(0..N-1) windowed by wt(0..N-1) (each sample converted to
+// Real and multiplied by its weight widened to Real, as bins::window_copy does), x the
+// work array x(0..N+1).
+template <class In, class Real>
+inline void window_rfft_power_fast(const In* seg, const float* wt, Real* x, int N, double a,
+                                   double scale, Real* y, Real d, bool keep) noexcept {
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide())
+    return simd::window_rfft_power_wide(seg, wt, x, N, a, scale, y, d, keep);
+#endif
+  simd::window_rfft_power_narrow(seg, wt, x, N, a, scale, y, d, keep);
+}
+
+// The estimators' step per segment (spectrum.hpp's power): a the split angle's factor of
+// the routine's real transform (2*pi in its precision), the segment either windowed in w
+// already or windowed on the way in.
+template <class Real> struct SegmentPower {
+  double a;
+  void operator()(Real* w, int len, Real* y, Real d, bool keep) const noexcept {
+    rfft_power_fast(w, len, a, 1.0 / len, y, d, keep);
+  }
+  template <class In>
+  void operator()(const In* seg, const float* wt, Real* w, int len, Real* y, Real d,
+                  bool keep) const noexcept {
+    window_rfft_power_fast(seg, wt, w, len, a, 1.0 / len, y, d, keep);
+  }
+};
 
 }  // namespace qv::detail
