@@ -10,6 +10,8 @@
 
 #include "run_with_reporter.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <complex>
 #include <cstdio>
 #include <map>
@@ -101,6 +103,35 @@ void BM_QvrfftSegments(benchmark::State& st) {
 BENCHMARK(BM_QvrfftSegments)->Arg(512)->Unit(benchmark::kMillisecond);
 
 #if defined(QV_BENCH_FFTW3F)
+// FFTW_MEASURE times candidate plans while it plans; a disturbance on a shared machine
+// during that can leave a slower plan, which the wisdom then keeps for the whole process.
+// The anchor plans a few times, the wisdom forgotten in between, and keeps the plan that
+// runs the transform fastest (best of five batches): FFTW at its best, the same in every
+// run. Planned once per process, the plan is reused by every repetition.
+fftwf_plan fastest_r2c_plan(int len, float* in, fftwf_complex* out) {
+  fftwf_plan best = nullptr;
+  double best_ns = 0.0;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    fftwf_forget_wisdom();
+    fftwf_plan p = fftwf_plan_dft_r2c_1d(len, in, out, FFTW_MEASURE);
+    double ns = 1e300;
+    for (int batch = 0; batch < 5; ++batch) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < 200; ++i) fftwf_execute(p);
+      const auto t1 = std::chrono::steady_clock::now();
+      ns = std::min(ns, std::chrono::duration<double, std::nano>(t1 - t0).count());
+    }
+    if (best == nullptr || ns < best_ns) {
+      if (best != nullptr) fftwf_destroy_plan(best);
+      best = p;
+      best_ns = ns;
+    } else {
+      fftwf_destroy_plan(p);
+    }
+  }
+  return best;
+}
+
 void BM_FftwWelch(benchmark::State& st) {
   const int M = static_cast<int>(st.range(0));
   const int len = 2 * M;
@@ -111,9 +142,21 @@ void BM_FftwWelch(benchmark::State& st) {
     win[i] = qvwndo(kHanning, len, i);
     tsv += win[i] * win[i];
   }
-  float* in = fftwf_alloc_real(len);
-  fftwf_complex* out = fftwf_alloc_complex(M + 1);
-  fftwf_plan p = fftwf_plan_dft_r2c_1d(len, in, out, FFTW_MEASURE);
+  // One plan (and its buffers) per segment length for the whole process.
+  struct Plan {
+    float* in;
+    fftwf_complex* out;
+    fftwf_plan p;
+  };
+  static std::map<int, Plan> plans;
+  if (plans.count(len) == 0) {
+    float* in = fftwf_alloc_real(len);
+    fftwf_complex* out = fftwf_alloc_complex(M + 1);
+    plans[len] = {in, out, fastest_r2c_plan(len, in, out)};
+  }
+  float* in = plans[len].in;
+  fftwf_complex* out = plans[len].out;
+  fftwf_plan p = plans[len].p;
   const int nseg = segments(M);
   for (auto _ : st) {
     for (auto& v : y) v = 0.0f;
@@ -127,9 +170,6 @@ void BM_FftwWelch(benchmark::State& st) {
     for (auto& v : y) v /= d;
     benchmark::DoNotOptimize(y.data());
   }
-  fftwf_destroy_plan(p);
-  fftwf_free(out);
-  fftwf_free(in);
   st.SetItemsProcessed(st.iterations() * nseg * len);
 }
 BENCHMARK(BM_FftwWelch)->Arg(512)->Unit(benchmark::kMillisecond);

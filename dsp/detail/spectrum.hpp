@@ -383,6 +383,9 @@ void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int
 
 // Cross-power spectrum S(k) = (1/d) * sum conj(X(k))*Y(k), both records transformed by
 // one complex FFT per segment. Checks staged: 1 window code, 2 short record, 3 bad M.
+// fft_fn(z, n) is the routine's forward complex transform of the n values in z,
+// fft_fn(x, y, wt, z, n) the same of z(i) = (x(i)*v, y(i)*v), v = T(wt(i)), windowed on
+// the way in (fft/real_power.hpp's SegmentPairFft).
 template <int Block, class T, class Fft>
 [[gnu::noinline]] void cross_segments(const T* x, const T* y, std::complex<T>* S,
                                       std::complex<T>* w, int Lx, int M, int iwindo,
@@ -405,7 +408,11 @@ template <int Block, class T, class Fft>
   for (int s = 0; s < count; ++s) {
     const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(s) * jump;
     if (once) {
-      bins::cross_pack(x + off, y + off, wt, z, len);
+      if (s + 1 < count) {
+        prefetch_samples(x + off + jump, len);
+        prefetch_samples(y + off + jump, len);
+      }
+      fft_fn(x + off, y + off, static_cast<const float*>(wt), z, len);
     } else {
       for (int c0 = 0; c0 < len; c0 += Block) {
         const int n = len - c0 < Block ? len - c0 : Block;
@@ -418,8 +425,8 @@ template <int Block, class T, class Fft>
           z[2 * i + 1] = y[off + i] * v;
         }
       }
+      fft_fn(z, len);
     }
-    fft_fn(w, len, -1);
     const T d = static_cast<T>(count) * tsv;
 
     // Bin 0: X(0) = Re Z(0) and Y(0) = Im Z(0) are real.

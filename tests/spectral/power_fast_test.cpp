@@ -81,7 +81,8 @@ struct Shape {
   int M, samples;
   float ovrlap;
 };
-// M = 2048 fills the weight block exactly; M = 4096 is longer and takes the
+// M = 512 and M = 1024 have transforms reordered by tiles with an odd and an even number
+// of index bits; M = 2048 fills the weight block exactly; M = 4096 is longer and takes the
 // weight-by-weight path. M = 16384 has segments longer than the transforms' tables.
 const Shape kShapes[] = {
     {"M=4, half overlap", 4, 40, 0.5f},
@@ -89,6 +90,7 @@ const Shape kShapes[] = {
     {"M=16, jump 1", 16, 45, 1.0f},
     {"M=64, overlap 0.3", 64, 700, 0.3f},
     {"M=512, half overlap", 512, 3000, 0.5f},
+    {"M=1024, overlap 0.25", 1024, 7000, 0.25f},
     {"M=2048, block-sized segment", 2048, 8192, 0.5f},
     {"M=4096, segment beyond the block", 4096, 12288, 0.5f},
     {"M=16384, segment beyond the tables", 16384, 49152, 0.5f},

@@ -1,9 +1,12 @@
-// The real transform of one segment followed by the power add of its bins, in one step:
-// the half-length complex transform, then the split step with the operations of
-// reference::real_step, each step's two bins added to the spectrum while they are still in
-// registers, y(k) = y(k) + (re*re + im*im)/d. The bins are written back to the segment
-// only when the caller wants them (the last segment, whose spectrum the estimators leave
-// in their work array); the packed half spectrum is otherwise not stored and read again.
+// The transforms of the spectrum estimators' segments, fused with what comes before and
+// after them. The power spectra's real transform runs the half-length complex transform,
+// then the split step with the operations of reference::real_step, each step's two bins
+// added to the spectrum while they are still in registers, y(k) = y(k) + (re*re + im*im)/d.
+// The bins are written back to the segment only when the caller wants them (the last
+// segment, whose spectrum the estimators leave in their work array); the packed half
+// spectrum is otherwise not stored and read again. Both the power and the cross spectra
+// window their segments as the transform first reads them, where the transform is
+// reordered by tiles.
 #pragma once
 
 #include <concepts>
@@ -11,6 +14,7 @@
 
 #include "../../reference/reference.hpp"
 #include "../simd/dispatch.hpp"
+#include "../fft_fast.hpp"
 #include "../spectrum.hpp"
 #include "real_split_merge.hpp"
 #include "table.hpp"
@@ -117,34 +121,52 @@ QV_AI void split_power_all(Real* x, int N, double a, double scale, Real* y, Real
 
 // The windowed segment as the transform's first reading. The 32-byte float transforms
 // that are reordered by tiles in one block (fft_run: more values than the gathering first
-// pass takes, at most two blocks) read each tile's rows from the segment, multiplied by
-// their weights on the way, w(i) = T(seg(i)) * wt(i), and store the tile in its reversed
-// place in x: the reordering out of place, with the passes 1, 2 and 4 on the rows as
-// bit_reverse_tiles does them, then the block's remaining passes. The values and the
-// butterflies are those of the windowing followed by the transform.
-template <class In>
-constexpr bool kWindowedTiles = std::same_as<In, float> || std::same_as<In, int>;
-
+// pass takes, at most two blocks) read each tile's rows straight from the record, windowed
+// on the way, and store the tile in its reversed place in x: the reordering out of place,
+// with the passes 1, 2 and 4 on the rows as bit_reverse_tiles does them, then the block's
+// remaining passes. The values and the butterflies are those of the windowing followed by
+// the transform; the segment is not written to x and read back first.
 QV_AI bool windowed_tiles_fit(int n) noexcept {
   return n > kGatherMax<float, Wide> && n <= 2 * kBlock<float>;
 }
 
-// Tile rows r (8 complex values each, S apart in the order rev3) from seg and wt, through
-// op, then transposed into out as tile_load_transposed leaves them.
-template <class In, class RowOp>
-QV_AI void tile_load_windowed(const In* seg, const float* wt, std::ptrdiff_t S, v4d* out,
-                              const RowOp& op) noexcept {
+// Row sources: row(c, lo, hi) gives the complex values c .. c+3 (lo) and c+4 .. c+7 (hi)
+// of the windowed segment, interleaved.
+// A real segment as complex values, w(i) = float(seg(i)) * wt(i) (bins::window_copy).
+template <class In> struct RealRows {
+  const In* seg;
+  const float* wt;
+  QV_AI void row(int c, v8f& lo, v8f& hi) const noexcept {
+    namespace b = qv::detail::bins;
+    lo = b::samples<v8f>(seg, 2 * c) * b::weights<v8f>(wt, 2 * c);
+    hi = b::samples<v8f>(seg, 2 * c + 8) * b::weights<v8f>(wt, 2 * c + 8);
+  }
+};
+// Two real segments as one complex one, z(i) = (x(i)*wt(i), y(i)*wt(i)) (bins::cross_pack).
+struct PairRows {
+  const float* xs;
+  const float* ys;
+  const float* wt;
+  QV_AI void row(int c, v8f& lo, v8f& hi) const noexcept {
+    const v8f v = qv::detail::bins::weights<v8f>(wt, c);
+    const v8f xv = loadu<v8f>(xs + c) * v, yv = loadu<v8f>(ys + c) * v;
+    lo = interleave_lo(xv, yv);
+    hi = interleave_hi(xv, yv);
+  }
+};
+
+// Tile rows r (8 complex values each from c0, S apart, in the order rev3) through op, then
+// transposed into out as tile_load_transposed leaves them.
+template <class Rows, class RowOp>
+QV_AI void tile_load_rows(const Rows& src, int c0, int S, v4d* out, const RowOp& op) noexcept {
   constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   v4d v[16];
   #pragma GCC unroll 8
   for (int r = 0; r < 8; ++r) {
-    const int o = static_cast<int>(2 * rev3[r] * S);
-    #pragma GCC unroll 2
-    for (int q = 0; q < 2; ++q) {
-      const int i = o + 8 * q;
-      v[2 * r + q] = reinterpret_cast<v4d>(qv::detail::bins::samples<v8f>(seg, i) *
-                                           qv::detail::bins::weights<v8f>(wt, i));
-    }
+    v8f lo, hi;
+    src.row(c0 + rev3[r] * S, lo, hi);
+    v[2 * r] = reinterpret_cast<v4d>(lo);
+    v[2 * r + 1] = reinterpret_cast<v4d>(hi);
   }
   op(v);
   transpose_4x4(v[0], v[2], v[4], v[6], out, 2);
@@ -153,15 +175,15 @@ QV_AI void tile_load_windowed(const In* seg, const float* wt, std::ptrdiff_t S, 
   transpose_4x4(v[9], v[11], v[13], v[15], out + 9, 2);
 }
 
-// The forward transform of the n = N/2 complex values of the windowed segment into x
+// The forward transform of the n complex values of the windowed segment into x
 // (windowed_tiles_fit(n)).
-template <class In>
-QV_AI void windowed_fft_tiles(const In* seg, const float* wt, float* x, int n) noexcept {
+template <class Rows>
+QV_AI void windowed_fft_tiles(const Rows& src, float* x, int n) noexcept {
   const FirstTwiddles<float, Wide, true> ft;
   const First3<float> op(ft.w);
   const int lg = __builtin_ctz(static_cast<unsigned>(n));
   const int h = lg / 2, o = lg & 1, hb = h - 3;
-  const std::ptrdiff_t S = n / 8;
+  const int S = n / 8;
   const unsigned nt = 1u << hb;
   for (unsigned a0 = 0; a0 < nt; ++a0) {
     const unsigned ra0 = reverse_bits(a0, hb);
@@ -169,11 +191,11 @@ QV_AI void windowed_fft_tiles(const In* seg, const float* wt, float* x, int n) n
       const unsigned rb1 = reverse_bits(b1, hb);
       for (int c = 0; c <= o; ++c) {
         const unsigned mid = static_cast<unsigned>(c) << h;
-        const std::ptrdiff_t ti = 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
-        const std::ptrdiff_t tj = 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
+        const int ti = static_cast<int>((a0 << (h + o)) | mid | (b1 << 3));
+        const int tj = static_cast<int>((rb1 << (h + o)) | mid | (ra0 << 3));
         v4d A[16];
-        tile_load_windowed(seg + ti, wt + ti, S, A, op);
-        tile_store(x + tj, S, A);
+        tile_load_rows(src, ti, S, A, op);
+        tile_store(x + 2 * static_cast<std::ptrdiff_t>(tj), S, A);
       }
     }
   }
@@ -194,9 +216,10 @@ template <class In, class Real, class Regs>
 QV_AI void window_rfft_power_impl(const In* seg, const float* wt, Real* x, int N, double a,
                                   double scale, Real* y, Real d, bool keep) noexcept {
   if (N < 2 || !reference::is_pow2(N)) return;
-  if constexpr (std::same_as<Regs, Wide> && std::same_as<Real, float> && kWindowedTiles<In>) {
+  if constexpr (std::same_as<Regs, Wide> && std::same_as<Real, float> &&
+                (std::same_as<In, float> || std::same_as<In, int>)) {
     if (windowed_tiles_fit(N / 2)) {
-      windowed_fft_tiles(seg, wt, x, N / 2);
+      windowed_fft_tiles(RealRows<In>{seg, wt}, x, N / 2);
       split_power_all<Real, Regs>(x, N, a, scale, y, d, keep);
       return;
     }
@@ -204,6 +227,33 @@ QV_AI void window_rfft_power_impl(const In* seg, const float* wt, Real* x, int N
   qv::detail::bins::window_copy_v<Vec<Real, Regs>>(seg, wt, x, N);
   rfft_power_impl<Real, Regs>(x, N, a, scale, y, d, keep);
 }
+
+// The forward complex transform of z(i) = (x(i)*wt(i), y(i)*wt(i)), i = 0 .. n-1, into z.
+template <class Real, class Regs>
+QV_AI void window_fft_pair_impl(const Real* xs, const Real* ys, const float* wt, Real* z,
+                                int n) noexcept {
+  if constexpr (std::same_as<Regs, Wide> && std::same_as<Real, float>) {
+    if (reference::is_pow2(n) && windowed_tiles_fit(n)) {
+      windowed_fft_tiles(PairRows{xs, ys, wt}, z, n);
+      return;
+    }
+  }
+  qv::detail::bins::cross_pack_v<Vec<Real, Regs>>(xs, ys, wt, z, n);
+  fft_impl<Real, Regs>(z, n, -1);
+}
+
+template <class Real>
+inline void window_fft_pair_narrow(const Real* xs, const Real* ys, const float* wt, Real* z,
+                                   int n) noexcept {
+  window_fft_pair_impl<Real, Narrow>(xs, ys, wt, z, n);
+}
+#if defined(QV_SIMD_WIDE)
+template <class Real>
+QV_TARGET_WIDE inline void window_fft_pair_wide(const Real* xs, const Real* ys, const float* wt,
+                                                Real* z, int n) noexcept {
+  window_fft_pair_impl<Real, Wide>(xs, ys, wt, z, n);
+}
+#endif
 
 template <class Real>
 inline void rfft_power_narrow(Real* x, int N, double a, double scale, Real* y, Real d,
@@ -259,6 +309,17 @@ inline void window_rfft_power_fast(const In* seg, const float* wt, Real* x, int 
   simd::window_rfft_power_narrow(seg, wt, x, N, a, scale, y, d, keep);
 }
 
+// The forward complex transform (qvfft's, qvdfft's) of the n values
+// z(i) = (x(i)*v, y(i)*v), v = Real(wt(i)), formed as bins::cross_pack forms them.
+template <class Real>
+inline void window_fft_pair_fast(const Real* x, const Real* y, const float* wt, Real* z,
+                                 int n) noexcept {
+#if defined(QV_SIMD_WIDE)
+  if (simd::use_wide()) return simd::window_fft_pair_wide(x, y, wt, z, n);
+#endif
+  simd::window_fft_pair_narrow(x, y, wt, z, n);
+}
+
 // The estimators' step per segment (spectrum.hpp's power): a the split angle's factor of
 // the routine's real transform (2*pi in its precision), the segment either windowed in w
 // already or windowed on the way in.
@@ -271,6 +332,15 @@ template <class Real> struct SegmentPower {
   void operator()(const In* seg, const float* wt, Real* w, int len, Real* y, Real d,
                   bool keep) const noexcept {
     window_rfft_power_fast(seg, wt, w, len, a, 1.0 / len, y, d, keep);
+  }
+};
+
+// The cross spectra's step per segment (spectrum.hpp's cross): the forward complex
+// transform of a segment packed in z already, or of the pair windowed on the way in.
+template <class Real> struct SegmentPairFft {
+  void operator()(Real* z, int n) const noexcept { fft_fast(z, n, -1); }
+  void operator()(const Real* x, const Real* y, const float* wt, Real* z, int n) const noexcept {
+    window_fft_pair_fast(x, y, wt, z, n);
   }
 };
 
