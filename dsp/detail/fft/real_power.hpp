@@ -119,68 +119,90 @@ QV_AI void split_power_all(Real* x, int N, double a, double scale, Real* y, Real
   for (int k = 0; k <= N / 2; ++k) power_bin(y, x, k, d);
 }
 
-// The windowed segment as the transform's first reading. The 32-byte float transforms
-// that are reordered by tiles in one block (fft_run: more values than the gathering first
-// pass takes, at most two blocks) read each tile's rows straight from the record, windowed
+// The windowed segment as the transform's first reading. The 32-byte transforms that are
+// reordered by tiles in one block (fft_run: more values than the gathering first pass
+// takes, in float at most two blocks, in double one) read each tile's rows straight from the record, windowed
 // on the way, and store the tile in its reversed place in x: the reordering out of place,
 // with the passes 1, 2 and 4 on the rows as bit_reverse_tiles does them, then the block's
 // remaining passes. The values and the butterflies are those of the windowing followed by
 // the transform; the segment is not written to x and read back first.
-QV_AI bool windowed_tiles_fit(int n) noexcept {
-  return n > kGatherMax<float, Wide> && n <= 2 * kBlock<float>;
+template <class Real> QV_AI bool windowed_tiles_fit(int n) noexcept {
+  const int one_block = sizeof(Real) == sizeof(float) ? 2 * kBlock<Real> : kBlock<Real>;
+  return n > kGatherMax<Real, Wide> && n <= one_block;
 }
 
-// Row sources: row(c, lo, hi) gives the complex values c .. c+3 (lo) and c+4 .. c+7 (hi)
-// of the windowed segment, interleaved.
-// A real segment as complex values, w(i) = float(seg(i)) * wt(i) (bins::window_copy).
-template <class In> struct RealRows {
+// Row sources: row(c, v) gives the complex values c .. c+7 of the windowed segment,
+// interleaved, in the vectors v[0 ..] (two of floats, four of doubles).
+// A real segment as complex values, w(i) = Real(seg(i)) * Real(wt(i)) (bins::window_copy).
+template <class Real, class In> struct RealRows {
+  using V = Vec<Real, Wide>;
+  static constexpr int L = Lanes<V>::n;
   const In* seg;
   const float* wt;
-  QV_AI void row(int c, v8f& lo, v8f& hi) const noexcept {
+  QV_AI void row(int c, v4d* v) const noexcept {
     namespace b = qv::detail::bins;
-    lo = b::samples<v8f>(seg, 2 * c) * b::weights<v8f>(wt, 2 * c);
-    hi = b::samples<v8f>(seg, 2 * c + 8) * b::weights<v8f>(wt, 2 * c + 8);
+    #pragma GCC unroll 4
+    for (int q = 0; q < 16 / L; ++q) {
+      const int i = 2 * c + L * q;
+      v[q] = reinterpret_cast<v4d>(b::samples<V>(seg, i) * b::weights<V>(wt, i));
+    }
   }
 };
-// Two real segments as one complex one, z(i) = (x(i)*wt(i), y(i)*wt(i)) (bins::cross_pack).
-struct PairRows {
-  const float* xs;
-  const float* ys;
+// Two real segments as one complex one, z(i) = (x(i)*v, y(i)*v), v = Real(wt(i))
+// (bins::cross_pack).
+template <class Real> struct PairRows {
+  using V = Vec<Real, Wide>;
+  static constexpr int L = Lanes<V>::n;
+  const Real* xs;
+  const Real* ys;
   const float* wt;
-  QV_AI void row(int c, v8f& lo, v8f& hi) const noexcept {
-    const v8f v = qv::detail::bins::weights<v8f>(wt, c);
-    const v8f xv = loadu<v8f>(xs + c) * v, yv = loadu<v8f>(ys + c) * v;
-    lo = interleave_lo(xv, yv);
-    hi = interleave_hi(xv, yv);
+  QV_AI void row(int c, v4d* v) const noexcept {
+    #pragma GCC unroll 2
+    for (int h = 0; h < 8 / L; ++h) {
+      const int i = c + L * h;
+      const V w = qv::detail::bins::weights<V>(wt, i);
+      const V xv = loadu<V>(xs + i) * w, yv = loadu<V>(ys + i) * w;
+      v[2 * h] = reinterpret_cast<v4d>(interleave_lo(xv, yv));
+      v[2 * h + 1] = reinterpret_cast<v4d>(interleave_hi(xv, yv));
+    }
   }
 };
 
 // Tile rows r (8 complex values each from c0, S apart, in the order rev3) through op, then
 // transposed into out as tile_load_transposed leaves them.
-template <class Rows, class RowOp>
+template <class Real, class Rows, class RowOp>
 QV_AI void tile_load_rows(const Rows& src, int c0, int S, v4d* out, const RowOp& op) noexcept {
   constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  v4d v[16];
+  constexpr int per = sizeof(Real) == sizeof(float) ? 2 : 4;  // vectors per row
+  v4d v[8 * per];
   #pragma GCC unroll 8
-  for (int r = 0; r < 8; ++r) {
-    v8f lo, hi;
-    src.row(c0 + rev3[r] * S, lo, hi);
-    v[2 * r] = reinterpret_cast<v4d>(lo);
-    v[2 * r + 1] = reinterpret_cast<v4d>(hi);
-  }
+  for (int r = 0; r < 8; ++r) src.row(c0 + rev3[r] * S, v + per * r);
   op(v);
-  transpose_4x4(v[0], v[2], v[4], v[6], out, 2);
-  transpose_4x4(v[8], v[10], v[12], v[14], out + 1, 2);
-  transpose_4x4(v[1], v[3], v[5], v[7], out + 8, 2);
-  transpose_4x4(v[9], v[11], v[13], v[15], out + 9, 2);
+  if constexpr (sizeof(Real) == sizeof(float)) {
+    transpose_4x4(v[0], v[2], v[4], v[6], out, 2);
+    transpose_4x4(v[8], v[10], v[12], v[14], out + 1, 2);
+    transpose_4x4(v[1], v[3], v[5], v[7], out + 8, 2);
+    transpose_4x4(v[9], v[11], v[13], v[15], out + 9, 2);
+  } else {
+    #pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q)
+      #pragma GCC unroll 4
+      for (int pp = 0; pp < 4; ++pp) {
+        out[4 * (2 * q) + pp] =
+            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 0, 1, 4, 5);
+        out[4 * (2 * q + 1) + pp] =
+            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 2, 3, 6, 7);
+      }
+  }
 }
 
 // The forward transform of the n complex values of the windowed segment into x
-// (windowed_tiles_fit(n)).
-template <class Rows>
-QV_AI void windowed_fft_tiles(const Rows& src, float* x, int n) noexcept {
-  const FirstTwiddles<float, Wide, true> ft;
-  const First3<float> op(ft.w);
+// (windowed_tiles_fit<Real>(n)).
+template <class Real, class Rows>
+QV_AI void windowed_fft_tiles(const Rows& src, Real* x, int n) noexcept {
+  constexpr int nv = sizeof(Real) == sizeof(float) ? 16 : 32;  // vectors per tile
+  const FirstTwiddles<Real, Wide, true> ft;
+  const First3<Real> op(ft.w);
   const int lg = __builtin_ctz(static_cast<unsigned>(n));
   const int h = lg / 2, o = lg & 1, hb = h - 3;
   const int S = n / 8;
@@ -193,13 +215,13 @@ QV_AI void windowed_fft_tiles(const Rows& src, float* x, int n) noexcept {
         const unsigned mid = static_cast<unsigned>(c) << h;
         const int ti = static_cast<int>((a0 << (h + o)) | mid | (b1 << 3));
         const int tj = static_cast<int>((rb1 << (h + o)) | mid | (ra0 << 3));
-        v4d A[16];
-        tile_load_rows(src, ti, S, A, op);
+        v4d A[nv];
+        tile_load_rows<Real>(src, ti, S, A, op);
         tile_store(x + 2 * static_cast<std::ptrdiff_t>(tj), S, A);
       }
     }
   }
-  block_passes<float, Wide, true>(x, n, ft.w, nullptr, true);
+  block_passes<Real, Wide, true>(x, n, ft.w, nullptr, true);
 }
 
 // The real transform of x(0..N-1) and the power add of its bins.
@@ -216,10 +238,9 @@ template <class In, class Real, class Regs>
 QV_AI void window_rfft_power_impl(const In* seg, const float* wt, Real* x, int N, double a,
                                   double scale, Real* y, Real d, bool keep) noexcept {
   if (N < 2 || !reference::is_pow2(N)) return;
-  if constexpr (std::same_as<Regs, Wide> && std::same_as<Real, float> &&
-                (std::same_as<In, float> || std::same_as<In, int>)) {
-    if (windowed_tiles_fit(N / 2)) {
-      windowed_fft_tiles(RealRows<In>{seg, wt}, x, N / 2);
+  if constexpr (std::same_as<Regs, Wide>) {
+    if (windowed_tiles_fit<Real>(N / 2)) {
+      windowed_fft_tiles(RealRows<Real, In>{seg, wt}, x, N / 2);
       split_power_all<Real, Regs>(x, N, a, scale, y, d, keep);
       return;
     }
@@ -232,9 +253,9 @@ QV_AI void window_rfft_power_impl(const In* seg, const float* wt, Real* x, int N
 template <class Real, class Regs>
 QV_AI void window_fft_pair_impl(const Real* xs, const Real* ys, const float* wt, Real* z,
                                 int n) noexcept {
-  if constexpr (std::same_as<Regs, Wide> && std::same_as<Real, float>) {
-    if (reference::is_pow2(n) && windowed_tiles_fit(n)) {
-      windowed_fft_tiles(PairRows{xs, ys, wt}, z, n);
+  if constexpr (std::same_as<Regs, Wide>) {
+    if (reference::is_pow2(n) && windowed_tiles_fit<Real>(n)) {
+      windowed_fft_tiles(PairRows<Real>{xs, ys, wt}, z, n);
       return;
     }
   }
