@@ -2,8 +2,10 @@
 // (M = 512), 50% overlap, Hanning window, and, when FFTW 3 is installed, of a Welch loop
 // doing the same work through an FFTW r2c plan: window each segment with weights
 // computed once, transform, accumulate |X|^2, and divide by nseg*tsv. The table printed
-// after the runs gives the ratios qv/FFTW. BM_QvmaskSegments times the windowing the
-// straightforward order repeats for every segment (one qvmask call per segment).
+// after the runs gives the ratios qv/FFTW of the fastest times, then those measured in
+// pairs (BM_PairedWithFftw: each estimator beside the FFTW loop in every iteration).
+// BM_QvmaskSegments times the windowing the straightforward order repeats for every
+// segment (one qvmask call per segment).
 #include <qvdsp/qv.hpp>
 
 #include <benchmark/benchmark.h>

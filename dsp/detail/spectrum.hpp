@@ -5,9 +5,11 @@
 // The estimators evaluate the window once per call into a stack block (segments up to
 // kWindowBlock samples) instead of once per segment; longer segments evaluate it a block
 // at a time for every segment. The block is sized to the segment (kSmallBlock samples for
-// segments up to that length), so short segments keep a small frame. The weights are qvwndo's (window_fast.hpp). The per-sample
-// and per-bin loops run in vector lanes, each lane doing the operations of the scalar loop
-// in the same order, so results are bit-identical to the defined order.
+// segments up to that length), so short segments keep a small frame. The weights are
+// qvwndo's (window_fast.hpp). Each segment's transform is the routine's own, with the
+// windowing and the power add fused into it where that pays (fft/real_power.hpp). The
+// per-sample and per-bin loops run in vector lanes, each lane doing the operations of the
+// scalar loop in the same order, so results are bit-identical to the defined order.
 #pragma once
 
 #include <qvdsp/qv.hpp>
