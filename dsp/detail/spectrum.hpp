@@ -5,9 +5,11 @@
 // The estimators evaluate the window once per call into a stack block (segments up to
 // kWindowBlock samples) instead of once per segment; longer segments evaluate it a block
 // at a time for every segment. The block is sized to the segment (kSmallBlock samples for
-// segments up to that length), so short segments keep a small frame. The weights are qvwndo's (window_fast.hpp). The per-sample
-// and per-bin loops run in vector lanes, each lane doing the operations of the scalar loop
-// in the same order, so results are bit-identical to the defined order.
+// segments up to that length), so short segments keep a small frame. The weights are
+// qvwndo's (window_fast.hpp). Each segment's transform is the routine's own, with the
+// windowing and the power add fused into it where that pays (fft/real_power.hpp). The
+// per-sample and per-bin loops run in vector lanes, each lane doing the operations of the
+// scalar loop in the same order, so results are bit-identical to the defined order.
 #pragma once
 
 #include <qvdsp/qv.hpp>
@@ -71,6 +73,15 @@ T window_long(const In* seg, T* w, int iwindo, int len, float* wt) noexcept {
     }
   }
   return tsv;
+}
+
+// The samples p(0..n-1) on their way into the cache. The estimators ask for the next
+// segment while they transform this one: the windowing fused into the transform reads a
+// segment by tile rows, an order the processor's own prefetching does not follow.
+template <class In> inline void prefetch_samples(const In* p, int n) noexcept {
+  const char* b = reinterpret_cast<const char*>(p);
+  const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(In);
+  for (std::size_t o = 0; o < bytes; o += 64) __builtin_prefetch(b + o, 0, 3);
 }
 
 // M a power of two, at least 4, and small enough that the segment length 2M is an int.
@@ -313,12 +324,16 @@ template <class T> inline void cross_add(T* s, const T* z, int len, int M, T d) 
 
 // Welch power spectrum. In is the record's element type (float, int or double), T that
 // of the spectrum and work array. Checks staged: 2 short record, 3 bad M, then the
-// window code through the mask on the first segment.
+// window code through the mask on the first segment. seg_fn(w, len, y, d, keep) is the
+// real transform of the windowed segment in w followed by y(k) = y(k) + (re*re + im*im)/d
+// for its bins, seg_fn(seg, wt, w, len, y, d, keep) the same for seg windowed by the
+// weights wt on the way in (fft/real_power.hpp's SegmentPower); either leaves the packed
+// half spectrum in w when keep (the last segment's, as the transform alone would).
 // The segments of the checked call, the weights in a block of Block samples.
-template <int Block, class In, class T, class Mask, class Rfft>
+template <int Block, class In, class T, class Mask, class SegPower>
 [[gnu::noinline]] void power_segments(const In* x, T* y, T* w, int Lx, int M, int iwindo,
                                       float ovrlap, int& nseg, int& ierror, Mask mask_fn,
-                                      Rfft rfft_fn) noexcept {
+                                      SegPower seg_fn) noexcept {
   const int len = 2 * M;
   const int jump = segment_jump(M, ovrlap);
   const int count = segment_count(Lx, len, jump);
@@ -338,9 +353,13 @@ template <int Block, class In, class T, class Mask, class Rfft>
 
   for (int s = 0; s < count; ++s) {
     const In* seg = x + static_cast<std::ptrdiff_t>(s) * jump;
+    const T d = static_cast<T>(count) * tsv;
     if (once) {
-      bins::window_copy(seg, wt, w, len);
-    } else if (valid) {
+      if (s + 1 < count) prefetch_samples(seg + jump, len);
+      seg_fn(seg, static_cast<const float*>(wt), w, len, y, d, s == count - 1);
+      continue;
+    }
+    if (valid) {
       tsv = window_long<Block>(seg, w, iwindo, len, wt);
       ierror = 0;
     } else {
@@ -348,26 +367,27 @@ template <int Block, class In, class T, class Mask, class Rfft>
       mask_fn(w, len - 1, iwindo, tsv, ierror);
       if (ierror != 0) return;
     }
-    rfft_fn(w, len);
-    const T d = static_cast<T>(count) * tsv;
-    bins::power_add(y, w, M + 1, d);
+    seg_fn(w, len, y, static_cast<T>(count) * tsv, s == count - 1);
   }
 }
 
-template <class In, class T, class Mask, class Rfft>
+template <class In, class T, class Mask, class SegPower>
 void power(const In* x, T* y, T* w, int Lx, int M, int iwindo, float ovrlap, int& nseg,
-           int& ierror, Mask mask_fn, Rfft rfft_fn) noexcept {
+           int& ierror, Mask mask_fn, SegPower seg_fn) noexcept {
   if (!segments_ok(Lx, M, ierror)) return;
 
   for (int k = 0; k <= M; ++k) y[k] = T(0);
   if (2 * M <= kSmallBlock)
-    power_segments<kSmallBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, rfft_fn);
+    power_segments<kSmallBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, seg_fn);
   else
-    power_segments<kWindowBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, rfft_fn);
+    power_segments<kWindowBlock>(x, y, w, Lx, M, iwindo, ovrlap, nseg, ierror, mask_fn, seg_fn);
 }
 
 // Cross-power spectrum S(k) = (1/d) * sum conj(X(k))*Y(k), both records transformed by
 // one complex FFT per segment. Checks staged: 1 window code, 2 short record, 3 bad M.
+// fft_fn(z, n) is the routine's forward complex transform of the n values in z,
+// fft_fn(x, y, wt, z, n) the same of z(i) = (x(i)*v, y(i)*v), v = T(wt(i)), windowed on
+// the way in (fft/real_power.hpp's SegmentPairFft).
 template <int Block, class T, class Fft>
 [[gnu::noinline]] void cross_segments(const T* x, const T* y, std::complex<T>* S,
                                       std::complex<T>* w, int Lx, int M, int iwindo,
@@ -390,7 +410,11 @@ template <int Block, class T, class Fft>
   for (int s = 0; s < count; ++s) {
     const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(s) * jump;
     if (once) {
-      bins::cross_pack(x + off, y + off, wt, z, len);
+      if (s + 1 < count) {
+        prefetch_samples(x + off + jump, len);
+        prefetch_samples(y + off + jump, len);
+      }
+      fft_fn(x + off, y + off, static_cast<const float*>(wt), z, len);
     } else {
       for (int c0 = 0; c0 < len; c0 += Block) {
         const int n = len - c0 < Block ? len - c0 : Block;
@@ -403,8 +427,8 @@ template <int Block, class T, class Fft>
           z[2 * i + 1] = y[off + i] * v;
         }
       }
+      fft_fn(z, len);
     }
-    fft_fn(w, len, -1);
     const T d = static_cast<T>(count) * tsv;
 
     // Bin 0: X(0) = Re Z(0) and Y(0) = Im Z(0) are real.

@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "dsp/detail/fft/real_power.hpp"
+#include "dsp/detail/pi.hpp"
 #include "dsp/detail/spectrum.hpp"
 #include "dsp/reference/reference.hpp"
 #include "support/reference.hpp"
@@ -29,9 +31,13 @@ int segment_step(int M, float ovrlap) {
   return jump;
 }
 
-// The estimators in the defined order (dsp/reference), valid arguments.
+// The estimators in the defined order (dsp/reference), valid arguments: the spectrum y,
+// and the work array w, which is left holding the last segment's packed half spectrum.
+template <class T> struct PowerRun {
+  std::vector<T> y, w;
+};
 template <class In, class T>
-std::vector<T> reference_power(const std::vector<In>& x, int M, int iwindo, float ovrlap) {
+PowerRun<T> reference_power(const std::vector<In>& x, int M, int iwindo, float ovrlap) {
   std::vector<T> y(M + 1, T(-1)), w(2 * M + 2);
   const int Lx = static_cast<int>(x.size()) - 1;
   int nseg = -1, e = -1;
@@ -42,7 +48,7 @@ std::vector<T> reference_power(const std::vector<In>& x, int M, int iwindo, floa
   else
     qv::reference::qvdpow(x.data(), y.data(), w.data(), Lx, M, iwindo, ovrlap, nseg, e);
   EXPECT_EQ(e, 0);
-  return y;
+  return {y, w};
 }
 
 // The cross spectrum in the defined order, as pairs (re, im).
@@ -75,16 +81,19 @@ struct Shape {
   int M, samples;
   float ovrlap;
 };
-// M = 2048 fills the weight block exactly; M = 4096 is longer and takes the
-// weight-by-weight path.
+// M = 512 and M = 1024 have transforms reordered by tiles with an odd and an even number
+// of index bits; M = 2048 fills the weight block exactly; M = 4096 is longer and takes the
+// weight-by-weight path. M = 16384 has segments longer than the transforms' tables.
 const Shape kShapes[] = {
     {"M=4, half overlap", 4, 40, 0.5f},
     {"M=8, adjacent, trailing samples", 8, 90, 0.0f},
     {"M=16, jump 1", 16, 45, 1.0f},
     {"M=64, overlap 0.3", 64, 700, 0.3f},
     {"M=512, half overlap", 512, 3000, 0.5f},
+    {"M=1024, overlap 0.25", 1024, 7000, 0.25f},
     {"M=2048, block-sized segment", 2048, 8192, 0.5f},
     {"M=4096, segment beyond the block", 4096, 12288, 0.5f},
+    {"M=16384, segment beyond the tables", 16384, 49152, 0.5f},
 };
 
 TEST(PowerFast, QvpowrQvpowiQvdpowMatchTheStraightforwardOrder) {
@@ -98,6 +107,7 @@ TEST(PowerFast, QvpowrQvpowiQvdpowMatchTheStraightforwardOrder) {
     for (auto& v : ix) v = static_cast<int>(rng.uniform_d(-2.0e9, 2.0e9));
     const int Lx = sh.samples - 1, M = sh.M;
     for (int iwindo = 1; iwindo <= 6; ++iwindo) {
+      if (M > 4096 && iwindo != 4) continue;  // one window keeps the longest shape quick
       SCOPED_TRACE(std::string(sh.name) + ", window " + std::to_string(iwindo));
       int nseg = -1, ierror = -1;
       std::vector<float> y(M + 1, -1.0f), w(2 * M + 2);
@@ -105,20 +115,23 @@ TEST(PowerFast, QvpowrQvpowiQvdpowMatchTheStraightforwardOrder) {
       ASSERT_EQ(ierror, 0);
       EXPECT_EQ(nseg, (sh.samples - 2 * M) / segment_step(M, sh.ovrlap) + 1);
       auto r = reference_power<float, float>(x, M, iwindo, sh.ovrlap);
-      EXPECT_EQ(first_difference(y.data(), r.data(), y.size()), -1) << "qvpowr";
+      EXPECT_EQ(first_difference(y.data(), r.y.data(), y.size()), -1) << "qvpowr";
+      EXPECT_EQ(first_difference(w.data(), r.w.data(), w.size()), -1) << "qvpowr, w";
 
       ierror = -1;
       qvpowi(ix.data(), y.data(), w.data(), Lx, M, iwindo, sh.ovrlap, nseg, ierror);
       ASSERT_EQ(ierror, 0);
       r = reference_power<int, float>(ix, M, iwindo, sh.ovrlap);
-      EXPECT_EQ(first_difference(y.data(), r.data(), y.size()), -1) << "qvpowi";
+      EXPECT_EQ(first_difference(y.data(), r.y.data(), y.size()), -1) << "qvpowi";
+      EXPECT_EQ(first_difference(w.data(), r.w.data(), w.size()), -1) << "qvpowi, w";
 
       ierror = -1;
       std::vector<double> yd(M + 1, -1.0), wd(2 * M + 2);
       qvdpow(xd.data(), yd.data(), wd.data(), Lx, M, iwindo, sh.ovrlap, nseg, ierror);
       ASSERT_EQ(ierror, 0);
       const auto rd = reference_power<double, double>(xd, M, iwindo, sh.ovrlap);
-      EXPECT_EQ(first_difference(yd.data(), rd.data(), yd.size()), -1) << "qvdpow";
+      EXPECT_EQ(first_difference(yd.data(), rd.y.data(), yd.size()), -1) << "qvdpow";
+      EXPECT_EQ(first_difference(wd.data(), rd.w.data(), wd.size()), -1) << "qvdpow, w";
     }
   }
 }
@@ -235,6 +248,54 @@ void check_int_copy(int n) {
   qv::detail::bins::window_copy(ix.data(), wt.data(), got.data(), n);
   qv::detail::bins::window_copy_tail(ix.data(), wt.data(), want.data(), 0, n);
   EXPECT_EQ(first_difference(got.data(), want.data(), got.size()), -1);
+}
+
+// The real transform fused with the power add against the library's own transform
+// (qvrfft, qvdrft: the defined order's bits, and for double beyond the tables its stated
+// bound) and the scalar add: y bits for all N/2 + 1 bins, and with keep the packed half
+// spectrum left in x. Sizes from the scalar steps alone (N <= 8) through the vector steps with
+// scalar tails, to a length beyond the tables (the generated angles); finite values that
+// stress the rounding (signed zeros, subnormals, large) next to ordinary ones.
+template <class T>
+void check_rfft_power(int N, unsigned seed) {
+  SCOPED_TRACE(N);
+  ref::Rng rng(seed);
+  std::vector<T> x0(N + 2);
+  const T special[] = {T(0), -T(0), std::numeric_limits<T>::denorm_min(),
+                       std::numeric_limits<T>::min(), T(3e15), T(-3.5e-20)};
+  for (int i = 0; i < N; ++i)
+    x0[i] = i % 5 == 2 ? special[(i / 5) % 6] : static_cast<T>(rng.uniform_d(-10.0, 10.0));
+  std::vector<T> y0(N / 2 + 1);
+  for (auto& v : y0) v = static_cast<T>(rng.uniform_d(0.0, 5.0));
+  const T d = static_cast<T>(rng.uniform_d(0.5, 700.0));
+
+  auto spectrum = x0;
+  double a;
+  if constexpr (std::is_same_v<T, float>) {
+    qvrfft(spectrum.data(), N);
+    a = static_cast<double>(qv::detail::twopi_t<float>());
+  } else {
+    qvdrft(spectrum.data(), N);
+    a = qv::detail::twopi_t<double>();
+  }
+  auto want = y0;
+  qv::detail::bins::power_add_tail(want.data(), spectrum.data(), 0, N / 2 + 1, d);
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "keep" : "no keep");
+    auto x = x0, y = y0;
+    qv::detail::rfft_power_fast(x.data(), N, a, 1.0 / N, y.data(), d, keep);
+    EXPECT_EQ(first_difference(y.data(), want.data(), y.size()), -1) << "bins";
+    if (keep) {
+      EXPECT_EQ(first_difference(x.data(), spectrum.data(), x.size()), -1) << "spectrum";
+    }
+  }
+}
+
+TEST(PowerFast, FusedTransformAndPowerAddMatchTheirDefinedOrder) {
+  for (int N : {2, 4, 8, 16, 32, 64, 128, 1024, 4096, 32768}) {
+    check_rfft_power<float>(N, 5);
+    check_rfft_power<double>(N, 6);
+  }
 }
 
 // Through the entry points: the 32-byte loops where the processor has them, the 16-byte
