@@ -119,18 +119,20 @@ QV_AI void split_power_all(Real* x, int N, double a, double scale, Real* y, Real
   for (int k = 0; k <= N / 2; ++k) power_bin(y, x, k, d);
 }
 
-// The windowed segment as the transform's first reading. The 32-byte transforms that are
+// The windowed segment as the transform's first reading. The 32-byte float transforms that are
 // reordered by tiles in one block (fft_run: more values than the gathering first pass
-// takes, in float at most two blocks, in double one) read each tile's rows straight from
+// takes, at most two blocks) read each tile's rows straight from
 // the record, windowed on the way, and store the tile in its reversed place in x: the
 // reordering out of place, with the passes 1, 2 and 4 on the rows as bit_reverse_tiles
 // does them, then the block's remaining passes. The values and the butterflies are those
 // of the windowing followed by the transform; the segment is not written to x and read
 // back first. (Measured at 1024-sample segments: 20 % less time per segment than the
 // windowing into x followed by the in-place transform.)
+// Float only: the double transform has a reordering of its own (double_transform.hpp), so
+// double segments are windowed into x and transformed there.
 template <class Real> QV_AI bool windowed_tiles_fit(int n) noexcept {
-  const int one_block = sizeof(Real) == sizeof(float) ? 2 * kBlock<Real> : kBlock<Real>;
-  return n > kGatherMax<Real, Wide> && n <= one_block;
+  if constexpr (sizeof(Real) != sizeof(float)) return false;
+  return n > kGatherMax<Real, Wide> && n <= 2 * kBlock<Real>;
 }
 
 // Row sources: row(c, v) gives the complex values c .. c+7 of the windowed segment,
@@ -231,7 +233,7 @@ template <class Real, class Regs>
 QV_AI void rfft_power_impl(Real* x, int N, double a, double scale, Real* y, Real d,
                            bool keep) noexcept {
   if (N < 2 || !reference::is_pow2(N)) return;
-  fft_impl<Real, Regs>(x, N / 2, -1);
+  complex_impl<Real, Regs>(x, N / 2, -1);
   split_power_all<Real, Regs>(x, N, a, scale, y, d, keep);
 }
 
@@ -262,7 +264,7 @@ QV_AI void window_fft_pair_impl(const Real* xs, const Real* ys, const float* wt,
     }
   }
   qv::detail::bins::cross_pack_v<Vec<Real, Regs>>(xs, ys, wt, z, n);
-  fft_impl<Real, Regs>(z, n, -1);
+  complex_impl<Real, Regs>(z, n, -1);
 }
 
 template <class Real>
