@@ -393,7 +393,9 @@ QV_AI void block_passes(Real* xb, int L, const Real* w12, const Real* src,
       }
     }
   }
-  for (; 4 * m < L; m *= 8)
+  // Triples while they leave no single pass at the end: a count of 3t+1 passes runs as
+  // triples and two pairs (a lone last pass costs nearly a pair's sweep for half the work).
+  for (; 4 * m < L && L / m != 16; m *= 8)
     pass_triple<Real, Regs>(xb, m, 8 * m, L / (8 * m), tw(m), tw(2 * m), tw(4 * m));
   for (; 2 * m < L; m *= 4)
     pass_pair<Real, Regs, true>(xb, m, 0, m, 4 * m, L / (4 * m), tw(m), tw(2 * m), tw(2 * m));
