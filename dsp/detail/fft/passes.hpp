@@ -336,23 +336,32 @@ template <class Real> struct First3 {
       wi[j] = neg_re(V{} + w[2 * j + 1]);
     }
   }
+  // The passes on one column of vectors: v[r] from loaded row r.
+  QV_AI void column(v4d* v) const noexcept {
+    V a[8];
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) a[r] = reinterpret_cast<V>(v[r]);
+    #pragma GCC unroll 4
+    for (int j = 0; j < 8; j += 2) butterfly_p(a[j], a[j + 1], wr[0], wi[0]);
+    #pragma GCC unroll 2
+    for (int b = 0; b < 8; b += 4) {
+      butterfly_p(a[b], a[b + 2], wr[1], wi[1]);
+      butterfly_p(a[b + 1], a[b + 3], wr[2], wi[2]);
+    }
+    #pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) butterfly_p(a[k], a[k + 4], wr[3 + k], wi[3 + k]);
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) v[r] = reinterpret_cast<v4d>(a[r]);
+  }
   QV_AI void operator()(v4d* rows) const noexcept {
     #pragma GCC unroll 4
     for (int q = 0; q < per; ++q) {
-      V a[8];
+      v4d v[8];
       #pragma GCC unroll 8
-      for (int r = 0; r < 8; ++r) a[r] = reinterpret_cast<V>(rows[per * r + q]);
-      #pragma GCC unroll 4
-      for (int j = 0; j < 8; j += 2) butterfly_p(a[j], a[j + 1], wr[0], wi[0]);
-      #pragma GCC unroll 2
-      for (int b = 0; b < 8; b += 4) {
-        butterfly_p(a[b], a[b + 2], wr[1], wi[1]);
-        butterfly_p(a[b + 1], a[b + 3], wr[2], wi[2]);
-      }
-      #pragma GCC unroll 4
-      for (int k = 0; k < 4; ++k) butterfly_p(a[k], a[k + 4], wr[3 + k], wi[3 + k]);
+      for (int r = 0; r < 8; ++r) v[r] = rows[per * r + q];
+      column(v);
       #pragma GCC unroll 8
-      for (int r = 0; r < 8; ++r) rows[per * r + q] = reinterpret_cast<v4d>(a[r]);
+      for (int r = 0; r < 8; ++r) rows[per * r + q] = v[r];
     }
   }
 };

@@ -188,7 +188,9 @@ QV_AI void fft_run(Real* x, int N) noexcept {
   constexpr bool fused = sizeof(typename Regs::D) == 32;
   // Longer transforms are reordered by tiles: with 32-byte vectors the tiles' rows also go
   // through the passes m = 1, 2 and 4 on the way, saving those passes a sweep.
-  if constexpr (fused)
+  if constexpr (fused && sizeof(Real) == sizeof(float))
+    bit_reverse_tiles_f(x, N, First3<Real>(ft.w));
+  else if constexpr (fused)
     bit_reverse_tiles(x, N, First3<Real>(ft.w));
   else
     bit_reverse_tiles(x, N);
