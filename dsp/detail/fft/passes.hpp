@@ -341,15 +341,26 @@ template <class Real> struct First3 {
     V a[8];
     #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) a[r] = reinterpret_cast<V>(v[r]);
+    // Twiddle k = 0 of every pass has the cosine 1 exactly (wr[0], wr[1], wr[3]), and b*1 is
+    // b bit for bit: in float those products are left out.
+    const auto bf = [&](V& x, V& y, int j) QV_AI_LAMBDA {
+      if (sizeof(Real) == sizeof(float) && (j == 0 || j == 1 || j == 3)) {
+        const V t = y + swap_ri(y) * wi[j];
+        y = x - t;
+        x = x + t;
+      } else {
+        butterfly_p(x, y, wr[j], wi[j]);
+      }
+    };
     #pragma GCC unroll 4
-    for (int j = 0; j < 8; j += 2) butterfly_p(a[j], a[j + 1], wr[0], wi[0]);
+    for (int j = 0; j < 8; j += 2) bf(a[j], a[j + 1], 0);
     #pragma GCC unroll 2
     for (int b = 0; b < 8; b += 4) {
-      butterfly_p(a[b], a[b + 2], wr[1], wi[1]);
-      butterfly_p(a[b + 1], a[b + 3], wr[2], wi[2]);
+      bf(a[b], a[b + 2], 1);
+      bf(a[b + 1], a[b + 3], 2);
     }
     #pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) butterfly_p(a[k], a[k + 4], wr[3 + k], wi[3 + k]);
+    for (int k = 0; k < 4; ++k) bf(a[k], a[k + 4], 3 + k);
     #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) v[r] = reinterpret_cast<v4d>(a[r]);
   }
