@@ -115,9 +115,15 @@ QV_AI void split_merge_generated(Real* x, int N, double a, double scale) noexcep
       scalar(0, co[0], si[0]);
       i = 1;
     }
-    for (; i + LN <= n && k0 + i + LN <= last; i += LN)
-      split_merge_lanes<Real, Regs, Inverse>(x, M, k0 + i, loadu<Vector>(co + i),
-                                             loadu<Vector>(si + i));
+    for (; i + LN <= n && k0 + i + LN <= last; i += LN) {
+      const Vector c = loadu<Vector>(co + i), sn = loadu<Vector>(si + i);
+      // The order P is its own inverse: the same lane move puts natural order into it.
+      if constexpr (std::is_same_v<Vector, v8f>)
+        split_merge_lanes<Real, Regs, Inverse, true>(x, M, k0 + i, from_half_order(c),
+                                                     from_half_order(sn));
+      else
+        split_merge_lanes<Real, Regs, Inverse>(x, M, k0 + i, c, sn);
+    }
     for (; i < n; ++i) scalar(k0 + i, co[i], si[i]);
   }
 }
