@@ -110,6 +110,39 @@ QV_AI void pass_pair(Real* x, int m, int k0, int nk, int gs, int ng, const T1& t
   }
 }
 
+// pass_triple on one group (32-byte float vectors): each twiddle is formed where it is
+// used and dies there, so the eight values and the twiddle in hand stay in registers
+// (hoisted for all the groups, the seven twiddles would spill).
+template <class Real, class Regs, class Tw>
+QV_AI void pass_triple_one_group(Real* x, int m, const Tw& P1, const Tw& P2,
+                                 const Tw& P4) noexcept {
+  using C = ComplexVec<Real, Regs>;
+  using Vector = typename C::V;
+  const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  for (int k = 0; k < m; k += C::cw) {
+    Real* p = x + 2 * static_cast<std::ptrdiff_t>(k);
+    Vector a[8], wr, wi;
+    #pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) a[j] = loadu<Vector>(p + j * sm);
+    P1.at(k, wr, wi);
+    #pragma GCC unroll 4
+    for (int j = 0; j < 8; j += 2) butterfly_p(a[j], a[j + 1], wr, wi);
+    #pragma GCC unroll 2
+    for (int t = 0; t < 2; ++t) {
+      P2.at(k + t * m, wr, wi);
+      butterfly_p(a[t], a[t + 2], wr, wi);
+      butterfly_p(a[t + 4], a[t + 6], wr, wi);
+    }
+    #pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      P4.at(k + j * m, wr, wi);
+      butterfly_p(a[j], a[j + 4], wr, wi);
+    }
+    #pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) storeu(p + j * sm, a[j]);
+  }
+}
+
 // Passes m, 2m and 4m together on the groups x(i + j*m), j = 0..7, k = i mod m: pass m
 // on the pairs (0,1) (2,3) (4,5) (6,7) with its twiddle k, pass 2m on (0,2) (1,3) (4,6)
 // (5,7) with its twiddles k, k+m, pass 4m on (0,4) (1,5) (2,6) (3,7) with its twiddles
@@ -121,6 +154,12 @@ QV_AI void pass_triple(Real* x, int m, int gs, int ng, const Tw& P1, const Tw& P
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  if constexpr (sizeof(Real) == sizeof(float) && C::cw == 4) {
+    if (ng == 1) {
+      pass_triple_one_group<Real, Regs>(x, m, P1, P2, P4);
+      return;
+    }
+  }
   // k outermost: each k's seven twiddles are formed once for all the groups.
   for (int k = 0; k < m; k += C::cw) {
     Vector ur, ui, vr, vi, zr, zi, wr[4], wi[4];
