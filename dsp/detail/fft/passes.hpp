@@ -452,14 +452,14 @@ QV_AI void block_passes(Real* xb, int L, const Real* w12, const Real* src,
       }
     }
   }
-  // With 32-byte float vectors, 3t+2 passes left run as a pair first, then triples: the
-  // last triple, on one group, keeps its twiddles in registers (1-3 % faster than the pair
-  // last at 256, 2048 and the blocks of longer transforms).
+  // With 32-byte float vectors the pairs come first (one for 3t+2 passes left, two for
+  // 3t+1), so that the last triple runs on one group and keeps its twiddles in registers
+  // (1-3 % faster than the pairs last at 256 .. 2048 and the blocks of longer transforms).
   if constexpr (sizeof(Real) == sizeof(float) && cw == 4) {
-    if (4 * m < L && __builtin_ctz(static_cast<unsigned>(L / m)) % 3 == 2) {
+    const int left = __builtin_ctz(static_cast<unsigned>(L / m));
+    const int pairs = left % 3 == 2 ? 1 : left % 3 == 1 && left > 1 ? 2 : 0;
+    for (int t = 0; t < pairs; ++t, m *= 4)
       pass_pair<Real, Regs, true>(xb, m, 0, m, 4 * m, L / (4 * m), tw(m), tw(2 * m), tw(2 * m));
-      m *= 4;
-    }
   }
   // Triples while they leave no single pass at the end: a count of 3t+1 passes runs as
   // triples and two pairs (a lone last pass costs nearly a pair's sweep for half the work).
