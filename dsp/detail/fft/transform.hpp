@@ -205,7 +205,13 @@ QV_AI void fft_run(Real* x, int N) noexcept {
   const auto tw = [](int mm) QV_AI_LAMBDA { return table_tw<Real, Regs, Conj>(mm); };
   int m = L;
   while (m < N && m <= fft::kMaxPass) {
-    if (2 * m < N && 2 * m <= fft::kMaxPass) {
+    if (sizeof(Real) == sizeof(float) && fused && N / m == 8 && 4 * m <= fft::kMaxPass) {
+      // The last three passes on one group, in one sweep rather than a pair and a lone
+      // pass. (Over several groups a triple's eight rows, 8m values apart, would share
+      // cache sets.)
+      pass_triple<Real, Regs>(x, m, 8 * m, 1, tw(m), tw(2 * m), tw(4 * m));
+      m *= 8;
+    } else if (2 * m < N && 2 * m <= fft::kMaxPass) {
       const auto t1 = tw(m), t2 = tw(2 * m);
       for (int k0 = 0; k0 < m; k0 += TB)
         pass_pair<Real, Regs, false>(x, m, k0, TB, 4 * m, N / (4 * m), t1, t2, t2);
