@@ -195,8 +195,11 @@ QV_AI void fft_run(Real* x, int N) noexcept {
   else
     bit_reverse_tiles(x, N);
   // Float transforms of up to two blocks (32 KiB, the first-level cache) run as one block:
-  // one pass fewer over the array (measured 5 % faster at 4096).
-  const int L = N <= (sizeof(Real) == sizeof(float) ? 2 * LB : LB) ? N : LB;
+  // one pass fewer over the array (measured 5 % faster at 4096). From 32768 values on,
+  // float blocks are of that size too: the later passes then pair up without a lone pass
+  // from the tables (1-5 % faster up to 2^20).
+  const bool f = sizeof(Real) == sizeof(float);
+  const int L = N <= (f ? 2 * LB : LB) ? N : f && N >= 16 * LB ? 2 * LB : LB;
   for (int b = 0; b < N; b += L)
     block_passes<Real, Regs, Conj>(x + 2 * static_cast<std::ptrdiff_t>(b), L, ft.w, nullptr, fused);
 
