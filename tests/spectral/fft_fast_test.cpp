@@ -454,6 +454,34 @@ TEST(FftFast, ComplexTransformsMatchTheStraightforwardOrder) {
   check_complex<double>(qvdfft, "qvdfft");
 }
 
+// Signed zeros are finite data too: inputs mostly +0 and -0 (with a few small integers,
+// so that sums of zeros with either sign meet in every pass) keep the defined order's bits
+// at every length the kernels treat differently (gathered, tiled, one block, blocks and
+// later passes). A kernel that drops a product by a twiddle of 1 or 0 from the wrong
+// butterfly, or adds where the defined order subtracts, shows here as a flipped zero.
+TEST(FftFast, FloatSignedZerosKeepTheDefinedOrdersBits) {
+  const struct {
+    const char* name;
+    float values[5];
+  } patterns[] = {{"zeros and ones", {0.0f, -0.0f, 1.0f, -1.0f, -0.0f}},
+                  {"zeros only", {0.0f, -0.0f, -0.0f, 0.0f, -0.0f}},
+                  {"negative zeros", {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f}}};
+  for (const auto& pat : patterns) {
+    for (int N : {8, 64, 128, 256, 1024, 2048, 4096, 1 << 14, 1 << 16}) {
+      for (int isign : {-1, 1}) {
+        SCOPED_TRACE(::testing::Message() << pat.name << " N=" << N << " isign=" << isign);
+        std::mt19937 g(static_cast<unsigned>(N));
+        Guarded<float> x(2 * static_cast<std::size_t>(N));
+        for (std::size_t i = 0; i < x.size(); ++i) x.data()[i] = pat.values[g() % 5];
+        Guarded<float> got = x, want = x;
+        qvfft(reinterpret_cast<std::complex<float>*>(got.data()), N, isign);
+        qv::reference::fft(want.data(), N, isign);
+        EXPECT_TRUE(bitwise_equal(got, want));
+      }
+    }
+  }
+}
+
 // Any other isign goes to the straightforward order: the same bits.
 TEST(FftFast, OtherIsignIsTheStraightforwardOrderBitForBit) {
   for (int isign : {2, 0, -3}) {

@@ -79,6 +79,7 @@ QV_AI void tile_store(Real* t, std::ptrdiff_t S, const v4d* in) noexcept {
 
 struct NoRowOp {
   QV_AI void operator()(v4d*) const noexcept {}
+  QV_AI void column(v4d*) const noexcept {}
 };
 
 template <class Real, class RowOp = NoRowOp>
@@ -106,6 +107,64 @@ QV_AI void bit_reverse_tiles(Real* x, int N, RowOp op = RowOp()) noexcept {
           tile_store(tj, S, A);
           tile_store(ti, S, B);
         }
+      }
+    }
+  }
+}
+
+// Float tiles by column halves. Loaded row r's column half q (values 4q .. 4q+3 of row
+// rev3(r) of the tile at src, rows `ss` values apart) feeds only the rows 4q .. 4q+3 of the
+// transposed tile, complete: the eight vectors are loaded, given to op.column (the same
+// passes that op applies to each column half of the loaded rows), transposed and stored
+// as rows rev3(4q .. 4q+3) of the tile at dst. Eight vectors live at a time, so nothing
+// spills; the partner tile goes to a 512-byte copy first, so that the exchange in place
+// reads each tile before it is written.
+template <class RowOp>
+QV_AI void tile_column_f(const float* src, std::ptrdiff_t ss, float* dst, std::ptrdiff_t ds,
+                         int q, const RowOp& op) noexcept {
+  constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  v4d a[8];
+  #pragma GCC unroll 8
+  for (int r = 0; r < 8; ++r) a[r] = loadu<v4d>(src + 2 * rev3[r] * ss + 8 * q);
+  op.column(a);
+  v4d lo[4], hi[4];
+  transpose_4x4(a[0], a[1], a[2], a[3], lo, 1);
+  transpose_4x4(a[4], a[5], a[6], a[7], hi, 1);
+  #pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j) {
+    float* row = dst + 2 * rev3[4 * q + j] * ds;
+    storeu(row, lo[j]);
+    storeu(row + 8, hi[j]);
+  }
+}
+
+template <class RowOp>
+QV_AI void bit_reverse_tiles_f(float* x, int N, const RowOp& op) noexcept {
+  const int lg = __builtin_ctz(static_cast<unsigned>(N));
+  const int h = lg / 2, o = lg & 1, hb = h - 3;
+  const std::ptrdiff_t S = N / 8;
+  const unsigned nt = 1u << hb;
+  alignas(32) float copy[128];  // one tile, its rows 8 values apart
+  for (unsigned a0 = 0; a0 < nt; ++a0) {
+    const unsigned ra0 = reverse_bits(a0, hb);
+    for (unsigned b1 = 0; b1 < nt; ++b1) {
+      const unsigned rb1 = reverse_bits(b1, hb);
+      if (a0 > rb1) continue;  // exchanged from the partner tile
+      for (int c = 0; c <= o; ++c) {
+        const unsigned mid = static_cast<unsigned>(c) << h;
+        float* ti = x + 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
+        float* tj = x + 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
+        #pragma GCC unroll 8
+        for (int r = 0; r < 8; ++r) {
+          storeu(copy + 16 * r, loadu<v4d>(tj + 2 * r * S));
+          storeu(copy + 16 * r + 8, loadu<v4d>(tj + 2 * r * S + 8));
+        }
+        if (ti != tj) {
+          tile_column_f(ti, S, tj, S, 0, op);
+          tile_column_f(ti, S, tj, S, 1, op);
+        }
+        tile_column_f(copy, 8, ti, S, 0, op);
+        tile_column_f(copy, 8, ti, S, 1, op);
       }
     }
   }

@@ -110,6 +110,39 @@ QV_AI void pass_pair(Real* x, int m, int k0, int nk, int gs, int ng, const T1& t
   }
 }
 
+// pass_triple on one group (32-byte float vectors): each twiddle is formed where it is
+// used and dies there, so the eight values and the twiddle in hand stay in registers
+// (hoisted for all the groups, the seven twiddles would spill).
+template <class Real, class Regs, class Tw>
+QV_AI void pass_triple_one_group(Real* x, int m, const Tw& P1, const Tw& P2,
+                                 const Tw& P4) noexcept {
+  using C = ComplexVec<Real, Regs>;
+  using Vector = typename C::V;
+  const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  for (int k = 0; k < m; k += C::cw) {
+    Real* p = x + 2 * static_cast<std::ptrdiff_t>(k);
+    Vector a[8], wr, wi;
+    #pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) a[j] = loadu<Vector>(p + j * sm);
+    P1.at(k, wr, wi);
+    #pragma GCC unroll 4
+    for (int j = 0; j < 8; j += 2) butterfly_p(a[j], a[j + 1], wr, wi);
+    #pragma GCC unroll 2
+    for (int t = 0; t < 2; ++t) {
+      P2.at(k + t * m, wr, wi);
+      butterfly_p(a[t], a[t + 2], wr, wi);
+      butterfly_p(a[t + 4], a[t + 6], wr, wi);
+    }
+    #pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      P4.at(k + j * m, wr, wi);
+      butterfly_p(a[j], a[j + 4], wr, wi);
+    }
+    #pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) storeu(p + j * sm, a[j]);
+  }
+}
+
 // Passes m, 2m and 4m together on the groups x(i + j*m), j = 0..7, k = i mod m: pass m
 // on the pairs (0,1) (2,3) (4,5) (6,7) with its twiddle k, pass 2m on (0,2) (1,3) (4,6)
 // (5,7) with its twiddles k, k+m, pass 4m on (0,4) (1,5) (2,6) (3,7) with its twiddles
@@ -121,6 +154,12 @@ QV_AI void pass_triple(Real* x, int m, int gs, int ng, const Tw& P1, const Tw& P
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
+  if constexpr (sizeof(Real) == sizeof(float) && C::cw == 4) {
+    if (ng == 1) {
+      pass_triple_one_group<Real, Regs>(x, m, P1, P2, P4);
+      return;
+    }
+  }
   // k outermost: each k's seven twiddles are formed once for all the groups.
   for (int k = 0; k < m; k += C::cw) {
     Vector ur, ui, vr, vi, zr, zi, wr[4], wi[4];
@@ -336,23 +375,43 @@ template <class Real> struct First3 {
       wi[j] = neg_re(V{} + w[2 * j + 1]);
     }
   }
+  // The passes on one column of vectors: v[r] from loaded row r.
+  QV_AI void column(v4d* v) const noexcept {
+    V a[8];
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) a[r] = reinterpret_cast<V>(v[r]);
+    // Twiddle k = 0 of every pass has the cosine 1 exactly (wr[0], wr[1], wr[3]), and b*1 is
+    // b bit for bit: in float those products are left out.
+    const auto bf = [&](V& x, V& y, int j) QV_AI_LAMBDA {
+      if (sizeof(Real) == sizeof(float) && (j == 0 || j == 1 || j == 3)) {
+        const V t = y + swap_ri(y) * wi[j];
+        y = x - t;
+        x = x + t;
+      } else {
+        butterfly_p(x, y, wr[j], wi[j]);
+      }
+    };
+    #pragma GCC unroll 4
+    for (int j = 0; j < 8; j += 2) bf(a[j], a[j + 1], 0);
+    #pragma GCC unroll 2
+    for (int b = 0; b < 8; b += 4) {
+      bf(a[b], a[b + 2], 1);
+      bf(a[b + 1], a[b + 3], 2);
+    }
+    #pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) bf(a[k], a[k + 4], 3 + k);
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) v[r] = reinterpret_cast<v4d>(a[r]);
+  }
   QV_AI void operator()(v4d* rows) const noexcept {
     #pragma GCC unroll 4
     for (int q = 0; q < per; ++q) {
-      V a[8];
+      v4d v[8];
       #pragma GCC unroll 8
-      for (int r = 0; r < 8; ++r) a[r] = reinterpret_cast<V>(rows[per * r + q]);
-      #pragma GCC unroll 4
-      for (int j = 0; j < 8; j += 2) butterfly_p(a[j], a[j + 1], wr[0], wi[0]);
-      #pragma GCC unroll 2
-      for (int b = 0; b < 8; b += 4) {
-        butterfly_p(a[b], a[b + 2], wr[1], wi[1]);
-        butterfly_p(a[b + 1], a[b + 3], wr[2], wi[2]);
-      }
-      #pragma GCC unroll 4
-      for (int k = 0; k < 4; ++k) butterfly_p(a[k], a[k + 4], wr[3 + k], wi[3 + k]);
+      for (int r = 0; r < 8; ++r) v[r] = rows[per * r + q];
+      column(v);
       #pragma GCC unroll 8
-      for (int r = 0; r < 8; ++r) rows[per * r + q] = reinterpret_cast<v4d>(a[r]);
+      for (int r = 0; r < 8; ++r) rows[per * r + q] = v[r];
     }
   }
 };
@@ -393,7 +452,18 @@ QV_AI void block_passes(Real* xb, int L, const Real* w12, const Real* src,
       }
     }
   }
-  for (; 4 * m < L; m *= 8)
+  // With 32-byte float vectors the pairs come first (one for 3t+2 passes left, two for
+  // 3t+1), so that the last triple runs on one group and keeps its twiddles in registers
+  // (1-3 % faster than the pairs last at 256 .. 2048 and the blocks of longer transforms).
+  if constexpr (sizeof(Real) == sizeof(float) && cw == 4) {
+    const int left = __builtin_ctz(static_cast<unsigned>(L / m));
+    const int pairs = left % 3 == 2 ? 1 : left % 3 == 1 && left > 1 ? 2 : 0;
+    for (int t = 0; t < pairs; ++t, m *= 4)
+      pass_pair<Real, Regs, true>(xb, m, 0, m, 4 * m, L / (4 * m), tw(m), tw(2 * m), tw(2 * m));
+  }
+  // Triples while they leave no single pass at the end: a count of 3t+1 passes runs as
+  // triples and two pairs (a lone last pass costs nearly a pair's sweep for half the work).
+  for (; 4 * m < L && L / m != 16; m *= 8)
     pass_triple<Real, Regs>(xb, m, 8 * m, L / (8 * m), tw(m), tw(2 * m), tw(4 * m));
   for (; 2 * m < L; m *= 4)
     pass_pair<Real, Regs, true>(xb, m, 0, m, 4 * m, L / (4 * m), tw(m), tw(2 * m), tw(2 * m));

@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <type_traits>
 
 #include "../../reference/reference.hpp"
 #include "../sincos.hpp"
@@ -15,16 +16,31 @@ namespace qv::detail::simd::inline QV_DETAIL_COPY {
 // N/4 - 1), the operations of reference::real_step in every lane (halving as the exact
 // multiplication by 1/2), with the cosines c and sines s of their angles. Step k reads and
 // writes only slots k and M-k, so these steps are independent.
-template <class Real, class Regs, bool Inverse>
+//
+// With 32-byte float vectors and Half (the angles' cosines and sines given in the order
+// P below), the lanes hold the steps in the order P = 0 1 4 5 2 3 6 7, which shuffles
+// within 16-byte halves give: about a third fewer lane moves than the natural order.
+template <class Real, class Regs, bool Inverse, bool Half = false>
 QV_AI void split_merge_lanes(Real* x, int M, int k, Vec<Real, Regs> c, Vec<Real, Regs> s) noexcept {
   using Vector = Vec<Real, Regs>;
   constexpr int LN = Lanes<Vector>::n;
+  constexpr bool half = Half && std::is_same_v<Vector, v8f>;
   Real* zk = x + 2 * static_cast<std::ptrdiff_t>(k);
   Real* zm = x + 2 * static_cast<std::ptrdiff_t>(M - k - LN + 1);  // slots M-k-LN+1 .. M-k
   const Vector d0 = loadu<Vector>(zk), d1 = loadu<Vector>(zk + LN);
   const Vector m0 = loadu<Vector>(zm), m1 = loadu<Vector>(zm + LN);
-  const Vector dr = even_lanes(d0, d1), di = odd_lanes(d0, d1);
-  const Vector ar = reverse(even_lanes(m0, m1)), ai = -reverse(odd_lanes(m0, m1));
+  Vector dr, di, ar, ai;
+  if constexpr (half) {
+    // Step k+P[l] in lane l, and its mirror slot M-k-P[l]: position 7-P[l] of m0, m1,
+    // i.e. 7 6 3 2 | 5 4 1 0, one in-half shuffle once the halves are exchanged.
+    dr = even_lanes_by_half(d0, d1), di = odd_lanes_by_half(d0, d1);
+    const Vector s0 = swap_halves(m0), s1 = swap_halves(m1);
+    ar = __builtin_shufflevector(s1, s0, 2, 0, 10, 8, 6, 4, 14, 12);
+    ai = -__builtin_shufflevector(s1, s0, 3, 1, 11, 9, 7, 5, 15, 13);
+  } else {
+    dr = even_lanes(d0, d1), di = odd_lanes(d0, d1);
+    ar = reverse(even_lanes(m0, m1)), ai = -reverse(odd_lanes(m0, m1));
+  }
   const Vector one = Vector{} + Real(1);
   Vector br, bi, cr, ci;
   if constexpr (Inverse) {
@@ -41,11 +57,21 @@ QV_AI void split_merge_lanes(Real* x, int M, int k, Vec<Real, Regs> c, Vec<Real,
     const Vector half = Vector{} + Real(0.5);
     kr = pr * half, ki = pi * half, mr = qr * half, mi = -(qi * half);
   }
-  storeu(zk, interleave_lo(kr, ki));
-  storeu(zk + LN, interleave_hi(kr, ki));
-  const Vector rmr = reverse(mr), rmi = reverse(mi);
-  storeu(zm, interleave_lo(rmr, rmi));
-  storeu(zm + LN, interleave_hi(rmr, rmi));
+  if constexpr (half) {
+    storeu(zk, interleave_by_half_lo(kr, ki));
+    storeu(zk + LN, interleave_by_half_hi(kr, ki));
+    // Back from 7 6 3 2 | 5 4 1 0: (6 7 | 4 5) and (2 3 | 0 1), halves exchanged.
+    const Vector lo = __builtin_shufflevector(mr, mi, 1, 9, 0, 8, 5, 13, 4, 12);
+    const Vector hi = __builtin_shufflevector(mr, mi, 3, 11, 2, 10, 7, 15, 6, 14);
+    storeu(zm, swap_halves(hi));
+    storeu(zm + LN, swap_halves(lo));
+  } else {
+    storeu(zk, interleave_lo(kr, ki));
+    storeu(zk + LN, interleave_hi(kr, ki));
+    const Vector rmr = reverse(mr), rmi = reverse(mi);
+    storeu(zm, interleave_lo(rmr, rmi));
+    storeu(zm + LN, interleave_hi(rmr, rmi));
+  }
 }
 
 // The split or merge step for k = 0 .. N/4 in increasing k, N <= 2*kMaxPass: the angle
@@ -61,7 +87,11 @@ QV_AI void split_merge_table(Real* x, int N) noexcept {
   int k = 1;
   for (; k + LN <= last; k += LN) {
     const Vector v0 = loadu<Vector>(t + 2 * k), v1 = loadu<Vector>(t + 2 * k + LN);
-    split_merge_lanes<Real, Regs, Inverse>(x, M, k, even_lanes(v0, v1), odd_lanes(v0, v1));
+    if constexpr (std::is_same_v<Vector, v8f>)
+      split_merge_lanes<Real, Regs, Inverse, true>(x, M, k, even_lanes_by_half(v0, v1),
+                                                   odd_lanes_by_half(v0, v1));
+    else
+      split_merge_lanes<Real, Regs, Inverse>(x, M, k, even_lanes(v0, v1), odd_lanes(v0, v1));
   }
   for (; k <= last; ++k) reference::real_step<Inverse>(x, M, k, t[2 * k], t[2 * k + 1]);
 }
@@ -85,9 +115,15 @@ QV_AI void split_merge_generated(Real* x, int N, double a, double scale) noexcep
       scalar(0, co[0], si[0]);
       i = 1;
     }
-    for (; i + LN <= n && k0 + i + LN <= last; i += LN)
-      split_merge_lanes<Real, Regs, Inverse>(x, M, k0 + i, loadu<Vector>(co + i),
-                                             loadu<Vector>(si + i));
+    for (; i + LN <= n && k0 + i + LN <= last; i += LN) {
+      const Vector c = loadu<Vector>(co + i), sn = loadu<Vector>(si + i);
+      // The order P is its own inverse: the same lane move puts natural order into it.
+      if constexpr (std::is_same_v<Vector, v8f>)
+        split_merge_lanes<Real, Regs, Inverse, true>(x, M, k0 + i, from_half_order(c),
+                                                     from_half_order(sn));
+      else
+        split_merge_lanes<Real, Regs, Inverse>(x, M, k0 + i, c, sn);
+    }
     for (; i < n; ++i) scalar(k0 + i, co[i], si[i]);
   }
 }

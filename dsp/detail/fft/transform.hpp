@@ -188,13 +188,18 @@ QV_AI void fft_run(Real* x, int N) noexcept {
   constexpr bool fused = sizeof(typename Regs::D) == 32;
   // Longer transforms are reordered by tiles: with 32-byte vectors the tiles' rows also go
   // through the passes m = 1, 2 and 4 on the way, saving those passes a sweep.
-  if constexpr (fused)
+  if constexpr (fused && sizeof(Real) == sizeof(float))
+    bit_reverse_tiles_f(x, N, First3<Real>(ft.w));
+  else if constexpr (fused)
     bit_reverse_tiles(x, N, First3<Real>(ft.w));
   else
     bit_reverse_tiles(x, N);
   // Float transforms of up to two blocks (32 KiB, the first-level cache) run as one block:
-  // one pass fewer over the array (measured 5 % faster at 4096).
-  const int L = N <= (sizeof(Real) == sizeof(float) ? 2 * LB : LB) ? N : LB;
+  // one pass fewer over the array (measured 5 % faster at 4096). From 32768 values on,
+  // float blocks are of that size too: the later passes then pair up without a lone pass
+  // from the tables (1-5 % faster up to 2^20).
+  const bool f = sizeof(Real) == sizeof(float);
+  const int L = N <= (f ? 2 * LB : LB) ? N : f && N >= 16 * LB ? 2 * LB : LB;
   for (int b = 0; b < N; b += L)
     block_passes<Real, Regs, Conj>(x + 2 * static_cast<std::ptrdiff_t>(b), L, ft.w, nullptr, fused);
 
@@ -203,7 +208,13 @@ QV_AI void fft_run(Real* x, int N) noexcept {
   const auto tw = [](int mm) QV_AI_LAMBDA { return table_tw<Real, Regs, Conj>(mm); };
   int m = L;
   while (m < N && m <= fft::kMaxPass) {
-    if (2 * m < N && 2 * m <= fft::kMaxPass) {
+    if (sizeof(Real) == sizeof(float) && fused && N / m == 8 && 4 * m <= fft::kMaxPass) {
+      // The last three passes on one group, in one sweep rather than a pair and a lone
+      // pass. (Over several groups a triple's eight rows, 8m values apart, would share
+      // cache sets.)
+      pass_triple<Real, Regs>(x, m, 8 * m, 1, tw(m), tw(2 * m), tw(4 * m));
+      m *= 8;
+    } else if (2 * m < N && 2 * m <= fft::kMaxPass) {
       const auto t1 = tw(m), t2 = tw(2 * m);
       for (int k0 = 0; k0 < m; k0 += TB)
         pass_pair<Real, Regs, false>(x, m, k0, TB, 4 * m, N / (4 * m), t1, t2, t2);

@@ -153,6 +153,11 @@ QV_AI v4d interleave_by_half_hi(v4d a, v4d b) noexcept {
   return __builtin_shufflevector(a, b, 1, 5, 3, 7);
 }
 
+// The two 16-byte halves exchanged.
+QV_AI v8f swap_halves(v8f v) noexcept {
+  return __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+}
+
 // For vectors of two complex values (16-byte float, 32-byte double): the first halves of a
 // and b side by side (a0 b0), and the second halves (a1 b1).
 QV_AI v4f first_halves(v4f a, v4f b) noexcept {
