@@ -164,8 +164,8 @@ TEST(Stack, EachRoutineWithinItsLimit) {
 #endif
   const std::size_t base = stack_depth([] {});
   // s390x's frames are larger than those of the other targets (each holds the ABI's
-  // 160-byte register save area): there qvpowr and qvpowi take 16.0 KiB at N = 1024 and
-  // qvcros 17.6 KiB, as qv.hpp says, so the small sizes are held to 18 KiB.
+  // 160-byte register save area): there qvcros took 17.6 KiB at N = 1024 (qvpowr and
+  // qvpowi 16.0 KiB), so the small sizes are held to 18 KiB, as qv.hpp says.
 #if defined(__s390x__)
   const std::size_t small = 18 * KiB;
 #else

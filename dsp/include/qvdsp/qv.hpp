@@ -58,12 +58,12 @@
 //   N <= 1024 for the transforms and for the routines built on them. Measured per call in
 //   KiB at N = 64 / 1024 / 65536 (the estimators' N is the segment length 2M, the
 //   correlations' n, qvchrp's M+1; the largest of the 32- and 16-byte kernels under gcc
-//   and clang -O2, x86-64): qvfft 3.8/11.3/31.4, qvrfft 3.1/10.2/28.5, qvifft
-//   3.2/10.1/28.2, qvchrp 3.9/11.4/28.6, qvdfft 5.7/5.7/47.4, qvdrft 5.6/4.1/44.9, qvdift
-//   5.6/4.0/44.2, qvpowr 7.9/14.6/44.9, qvpowi 7.5/14.6/44.9, qvcros 8.0/15.5/44.7, qvdpow
-//   9.9/8.4/61.3, qvdcro 9.9/10.0/60.7, qvcorr 3.3/10.4/28.7, qvdcor 5.7/4.2/45.0, qvconv
-//   3.3/10.3/28.7. On s390x, whose frames are larger, qvpowr and qvpowi take 16.0 KiB at
-//   N = 1024 and qvcros 17.6 KiB.
+//   and clang -O2, x86-64): qvfft 3.7/11.2/30.9, qvrfft 2.6/10.1/28.1, qvifft
+//   2.6/10.1/27.8, qvchrp 3.9/11.4/28.1, qvdfft 1.7/1.7/45.9, qvdrft 3.1/1.6/42.7, qvdift
+//   3.1/1.6/42.7, qvpowr 7.7/14.5/44.4, qvpowi 7.2/14.5/44.4, qvcros 7.1/14.5/44.1, qvdpow
+//   7.6/6.1/59.3, qvdcro 6.0/6.0/59.2, qvcorr 2.8/10.3/28.2, qvdcor 3.2/1.7/42.9, qvconv
+//   2.8/10.3/28.2. Frames are larger on some targets: the limit checked on s390x is
+//   18 KiB at N = 1024.
 
 // qvfft: in-place radix-2 complex FFT, kernel exp(j*isign*2*pi*n*k/N), no scaling.
 //   x      in/out  x(0..N-1), complex
@@ -209,7 +209,10 @@ void qvdcro(const double* x, const double* y, std::complex<double>* S, std::comp
 // Results of the spectrum estimators (qvpowr, qvpowi, qvcros, qvdpow, qvdcro): the bits of
 // their defined order, segment by segment: the window weight by weight (qvmask, qvdmas or
 // qvwndo), the routine's own transform (qvrfft, qvdrft, qvfft, qvdfft), the bins added one
-// at a time; the fast path evaluates the weights once per call to the same values.
+// at a time; the fast path evaluates the weights once per call to the same values,
+// windows each segment as its transform first reads it, and adds each bin's power as the
+// real transform's split step forms it; the work array ends holding the last segment's
+// packed half spectrum (qvcros, qvdcro: its complex transform), as in the defined order.
 // ==== end Windows and spectra ======================================================
 
 // ==== Filter analysis and IIR design ==============================================
