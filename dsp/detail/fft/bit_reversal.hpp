@@ -15,6 +15,31 @@ QV_AI unsigned reverse_bits(unsigned v, int bits) noexcept {
   return r;
 }
 
+// The transpose of a tile's loaded rows v (row r's vectors at v[per*r ..]): row c of the
+// transpose into out[per*c ..].
+template <class Real> QV_AI void tile_transpose(const v4d* v, v4d* out) noexcept {
+  if constexpr (sizeof(Real) == sizeof(float)) {
+    // Rows of 8 values = 2 vectors of 4; four 4x4 transposes. Row c of the transpose:
+    // out[2c] (from rows 0..3), out[2c+1] (rows 4..7).
+    transpose_4x4(v[0], v[2], v[4], v[6], out, 2);
+    transpose_4x4(v[8], v[10], v[12], v[14], out + 1, 2);
+    transpose_4x4(v[1], v[3], v[5], v[7], out + 8, 2);
+    transpose_4x4(v[9], v[11], v[13], v[15], out + 9, 2);
+  } else {
+    // Rows of 8 values = 4 vectors of 2; 2x2 transposes of 16-byte values. Row c = 2q + h
+    // of the transpose as out[4c + p], p = 0..3 (rows 2p, 2p+1).
+    #pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q)
+      #pragma GCC unroll 4
+      for (int pp = 0; pp < 4; ++pp) {
+        out[4 * (2 * q) + pp] =
+            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 0, 1, 4, 5);
+        out[4 * (2 * q + 1) + pp] =
+            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 2, 3, 6, 7);
+      }
+  }
+}
+
 // The bit-reversal reordering (the permutation the defined order's reversed
 // counter makes) by tiles, for N >= 64: with a = (a1, a0) (a1 its top 3 bits) and
 // b = (b1, b0) (b0 its low 3 bits), the 64 indices of fixed (a0, c, b1) form a tile of 8
@@ -40,26 +65,7 @@ QV_AI void tile_load_transposed(const Real* t, std::ptrdiff_t S, v4d* out, RowOp
     for (int q = 0; q < per; ++q) v[per * r + q] = loadu<v4d>(row + 4 * q * (sizeof(double) / sizeof(Real)));
   }
   op(v);
-  if constexpr (sizeof(Real) == sizeof(float)) {
-    // Rows of 8 values = 2 vectors of 4; four 4x4 transposes. Row c of the transpose:
-    // out[2c] (from rows 0..3), out[2c+1] (rows 4..7).
-    transpose_4x4(v[0], v[2], v[4], v[6], out, 2);
-    transpose_4x4(v[8], v[10], v[12], v[14], out + 1, 2);
-    transpose_4x4(v[1], v[3], v[5], v[7], out + 8, 2);
-    transpose_4x4(v[9], v[11], v[13], v[15], out + 9, 2);
-  } else {
-    // Rows of 8 values = 4 vectors of 2; 2x2 transposes of 16-byte values. Row c = 2q + h
-    // of the transpose as out[4c + p], p = 0..3 (rows 2p, 2p+1).
-    #pragma GCC unroll 4
-    for (int q = 0; q < 4; ++q)
-      #pragma GCC unroll 4
-      for (int pp = 0; pp < 4; ++pp) {
-        out[4 * (2 * q) + pp] =
-            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 0, 1, 4, 5);
-        out[4 * (2 * q + 1) + pp] =
-            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 2, 3, 6, 7);
-      }
-  }
+  tile_transpose<Real>(v, out);
 }
 
 // Row c of the transposed tile into row rev3(c) of the tile at t.

@@ -182,22 +182,7 @@ QV_AI void tile_load_rows(const Rows& src, int c0, int S, v4d* out, const RowOp&
   #pragma GCC unroll 8
   for (int r = 0; r < 8; ++r) src.row(c0 + rev3[r] * S, v + per * r);
   op(v);
-  if constexpr (sizeof(Real) == sizeof(float)) {
-    transpose_4x4(v[0], v[2], v[4], v[6], out, 2);
-    transpose_4x4(v[8], v[10], v[12], v[14], out + 1, 2);
-    transpose_4x4(v[1], v[3], v[5], v[7], out + 8, 2);
-    transpose_4x4(v[9], v[11], v[13], v[15], out + 9, 2);
-  } else {
-    #pragma GCC unroll 4
-    for (int q = 0; q < 4; ++q)
-      #pragma GCC unroll 4
-      for (int pp = 0; pp < 4; ++pp) {
-        out[4 * (2 * q) + pp] =
-            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 0, 1, 4, 5);
-        out[4 * (2 * q + 1) + pp] =
-            __builtin_shufflevector(v[4 * (2 * pp) + q], v[4 * (2 * pp + 1) + q], 2, 3, 6, 7);
-      }
-  }
+  tile_transpose<Real>(v, out);
 }
 
 // The forward transform of the n complex values of the windowed segment into x
