@@ -15,6 +15,28 @@ QV_AI unsigned reverse_bits(unsigned v, int bits) noexcept {
   return r;
 }
 
+// The tiles of the reordering by tiles of N values (N >= 64, described below): visit(ti,
+// tj, S) for every tile, with ti the complex offset of the tile, tj that of its partner
+// (the tile it maps onto; ti == tj for a tile that maps onto itself) and S the row step.
+// In place, the pairs are exchanged once, from the tile with ti <= tj.
+template <class Visit> QV_AI void for_each_tile(int N, Visit visit) noexcept {
+  const int lg = __builtin_ctz(static_cast<unsigned>(N));
+  const int h = lg / 2, o = lg & 1, hb = h - 3;
+  const std::ptrdiff_t S = N / 8;
+  const unsigned nt = 1u << hb;
+  for (unsigned a0 = 0; a0 < nt; ++a0) {
+    const unsigned ra0 = reverse_bits(a0, hb);
+    for (unsigned b1 = 0; b1 < nt; ++b1) {
+      const unsigned rb1 = reverse_bits(b1, hb);
+      for (int c = 0; c <= o; ++c) {
+        const unsigned mid = static_cast<unsigned>(c) << h;
+        visit(static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3)),
+              static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3)), S);
+      }
+    }
+  }
+}
+
 // The transpose of a tile's loaded rows v (row r's vectors at v[per*r ..]): row c of the
 // transpose into out[per*c ..].
 template <class Real> QV_AI void tile_transpose(const v4d* v, v4d* out) noexcept {
@@ -90,32 +112,21 @@ struct NoRowOp {
 
 template <class Real, class RowOp = NoRowOp>
 QV_AI void bit_reverse_tiles(Real* x, int N, RowOp op = RowOp()) noexcept {
-  const int lg = __builtin_ctz(static_cast<unsigned>(N));
-  const int h = lg / 2, o = lg & 1, hb = h - 3;
-  const std::ptrdiff_t S = N / 8;
-  const unsigned nt = 1u << hb;
   constexpr int nv = sizeof(Real) == sizeof(float) ? 16 : 32;  // vectors per tile
-  for (unsigned a0 = 0; a0 < nt; ++a0) {
-    const unsigned ra0 = reverse_bits(a0, hb);
-    for (unsigned b1 = 0; b1 < nt; ++b1) {
-      const unsigned rb1 = reverse_bits(b1, hb);
-      if (a0 > rb1) continue;  // exchanged from the partner tile
-      for (int c = 0; c <= o; ++c) {
-        const unsigned mid = static_cast<unsigned>(c) << h;
-        Real* ti = x + 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
-        Real* tj = x + 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
-        v4d A[nv], B[nv];
-        tile_load_transposed(ti, S, A, op);
-        if (ti == tj) {
-          tile_store(ti, S, A);
-        } else {
-          tile_load_transposed(tj, S, B, op);
-          tile_store(tj, S, A);
-          tile_store(ti, S, B);
-        }
-      }
+  for_each_tile(N, [&](std::ptrdiff_t i, std::ptrdiff_t j, std::ptrdiff_t S) QV_AI_LAMBDA {
+    if (i > j) return;  // exchanged from the partner tile
+    Real* ti = x + 2 * i;
+    Real* tj = x + 2 * j;
+    v4d A[nv], B[nv];
+    tile_load_transposed(ti, S, A, op);
+    if (ti == tj) {
+      tile_store(ti, S, A);
+    } else {
+      tile_load_transposed(tj, S, B, op);
+      tile_store(tj, S, A);
+      tile_store(ti, S, B);
     }
-  }
+  });
 }
 
 // Float tiles by column halves. Loaded row r's column half q (values 4q .. 4q+3 of row
@@ -146,34 +157,23 @@ QV_AI void tile_column_f(const float* src, std::ptrdiff_t ss, float* dst, std::p
 
 template <class RowOp>
 QV_AI void bit_reverse_tiles_f(float* x, int N, const RowOp& op) noexcept {
-  const int lg = __builtin_ctz(static_cast<unsigned>(N));
-  const int h = lg / 2, o = lg & 1, hb = h - 3;
-  const std::ptrdiff_t S = N / 8;
-  const unsigned nt = 1u << hb;
   alignas(32) float copy[128];  // one tile, its rows 8 values apart
-  for (unsigned a0 = 0; a0 < nt; ++a0) {
-    const unsigned ra0 = reverse_bits(a0, hb);
-    for (unsigned b1 = 0; b1 < nt; ++b1) {
-      const unsigned rb1 = reverse_bits(b1, hb);
-      if (a0 > rb1) continue;  // exchanged from the partner tile
-      for (int c = 0; c <= o; ++c) {
-        const unsigned mid = static_cast<unsigned>(c) << h;
-        float* ti = x + 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
-        float* tj = x + 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
-        #pragma GCC unroll 8
-        for (int r = 0; r < 8; ++r) {
-          storeu(copy + 16 * r, loadu<v4d>(tj + 2 * r * S));
-          storeu(copy + 16 * r + 8, loadu<v4d>(tj + 2 * r * S + 8));
-        }
-        if (ti != tj) {
-          tile_column_f(ti, S, tj, S, 0, op);
-          tile_column_f(ti, S, tj, S, 1, op);
-        }
-        tile_column_f(copy, 8, ti, S, 0, op);
-        tile_column_f(copy, 8, ti, S, 1, op);
-      }
+  for_each_tile(N, [&](std::ptrdiff_t i, std::ptrdiff_t j, std::ptrdiff_t S) QV_AI_LAMBDA {
+    if (i > j) return;  // exchanged from the partner tile
+    float* ti = x + 2 * i;
+    float* tj = x + 2 * j;
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+      storeu(copy + 16 * r, loadu<v4d>(tj + 2 * r * S));
+      storeu(copy + 16 * r + 8, loadu<v4d>(tj + 2 * r * S + 8));
     }
-  }
+    if (ti != tj) {
+      tile_column_f(ti, S, tj, S, 0, op);
+      tile_column_f(ti, S, tj, S, 1, op);
+    }
+    tile_column_f(copy, 8, ti, S, 0, op);
+    tile_column_f(copy, 8, ti, S, 1, op);
+  });
 }
 
 // rev(i) in `bits` bits, i advanced by one from the previous call's value.

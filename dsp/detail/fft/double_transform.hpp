@@ -241,10 +241,7 @@ QV_AI P2 pair_hi(P2 a, P2 b) noexcept { return {a.hi, b.hi}; }
 // partner is first copied aside, so that neither is overwritten before it is read.
 template <class V, bool Conj> QV_AI void reverse_radix8(double* x, int N) noexcept {
   constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int lg = __builtin_ctz(static_cast<unsigned>(N));
-  const int h = lg / 2, o = lg & 1, hb = h - 3;
   const std::ptrdiff_t S = 2 * static_cast<std::ptrdiff_t>(N / 8);  // doubles per row step
-  const unsigned nt = 1u << hb;
   const Radix8<V, Conj> op;
   alignas(32) double copy[128];
   // Quarter q of the tile at src (row step ss) into rows 2q, 2q+1 of the tile at dst.
@@ -261,25 +258,18 @@ template <class V, bool Conj> QV_AI void reverse_radix8(double* x, int N) noexce
       st(d1 + 4 * p, pair_hi(a[2 * p], a[2 * p + 1]));
     }
   };
-  for (unsigned a0 = 0; a0 < nt; ++a0) {
-    const unsigned ra0 = reverse_bits(a0, hb);
-    for (unsigned b1 = 0; b1 < nt; ++b1) {
-      const unsigned rb1 = reverse_bits(b1, hb);
-      if (a0 > rb1) continue;  // exchanged from the partner tile
-      for (int c = 0; c <= o; ++c) {
-        const unsigned mid = static_cast<unsigned>(c) << h;
-        double* ti = x + 2 * static_cast<std::ptrdiff_t>((a0 << (h + o)) | mid | (b1 << 3));
-        double* tj = x + 2 * static_cast<std::ptrdiff_t>((rb1 << (h + o)) | mid | (ra0 << 3));
-        #pragma GCC unroll 8
-        for (int r = 0; r < 8; ++r)
-          #pragma GCC unroll 4
-          for (int v = 0; v < 4; ++v) st(copy + 16 * r + 4 * v, ld<V>(tj + r * S + 4 * v));
-        if (ti != tj)
-          for (int q = 0; q < 4; ++q) quarter(ti, S, tj, q);
-        for (int q = 0; q < 4; ++q) quarter(copy, 16, ti, q);
-      }
-    }
-  }
+  for_each_tile(N, [&](std::ptrdiff_t i, std::ptrdiff_t j, std::ptrdiff_t) QV_AI_LAMBDA {
+    if (i > j) return;  // exchanged from the partner tile
+    double* ti = x + 2 * i;
+    double* tj = x + 2 * j;
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r)
+      #pragma GCC unroll 4
+      for (int v = 0; v < 4; ++v) st(copy + 16 * r + 4 * v, ld<V>(tj + r * S + 4 * v));
+    if (ti != tj)
+      for (int q = 0; q < 4; ++q) quarter(ti, S, tj, q);
+    for (int q = 0; q < 4; ++q) quarter(copy, 16, ti, q);
+  });
 }
 
 // Values per block of the stages that run block by block (16 KiB of data: the first-level

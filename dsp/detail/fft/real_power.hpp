@@ -192,24 +192,11 @@ QV_AI void windowed_fft_tiles(const Rows& src, Real* x, int n) noexcept {
   constexpr int nv = sizeof(Real) == sizeof(float) ? 16 : 32;  // vectors per tile
   const FirstTwiddles<Real, Wide, true> ft;
   const First3<Real> op(ft.w);
-  const int lg = __builtin_ctz(static_cast<unsigned>(n));
-  const int h = lg / 2, o = lg & 1, hb = h - 3;
-  const int S = n / 8;
-  const unsigned nt = 1u << hb;
-  for (unsigned a0 = 0; a0 < nt; ++a0) {
-    const unsigned ra0 = reverse_bits(a0, hb);
-    for (unsigned b1 = 0; b1 < nt; ++b1) {
-      const unsigned rb1 = reverse_bits(b1, hb);
-      for (int c = 0; c <= o; ++c) {
-        const unsigned mid = static_cast<unsigned>(c) << h;
-        const int ti = static_cast<int>((a0 << (h + o)) | mid | (b1 << 3));
-        const int tj = static_cast<int>((rb1 << (h + o)) | mid | (ra0 << 3));
-        v4d A[nv];
-        tile_load_rows<Real>(src, ti, S, A, op);
-        tile_store(x + 2 * static_cast<std::ptrdiff_t>(tj), S, A);
-      }
-    }
-  }
+  for_each_tile(n, [&](std::ptrdiff_t i, std::ptrdiff_t j, std::ptrdiff_t S) QV_AI_LAMBDA {
+    v4d A[nv];
+    tile_load_rows<Real>(src, static_cast<int>(i), static_cast<int>(S), A, op);
+    tile_store(x + 2 * j, S, A);
+  });
   block_passes<Real, Wide, true>(x, n, ft.w, nullptr, true);
 }
 
