@@ -28,8 +28,11 @@ template <class Real> QV_AI void power_bin(Real* y, const Real* x, int k, Real d
   y[k] = y[k] + (re * re + im * im) / d;
 }
 
-// Split steps k .. k+LN-1 (all between 1 and N/4 - 1) with the operations of
-// reference::real_step, their bins k .. k+LN-1 and M-k-LN+1 .. M-k added to y.
+// Split steps k .. k+LN-1 (all between 1 and N/4) with the operations of
+// reference::real_step, their bins k .. k+LN-1 and M-k-LN+1 .. M-k added to y. With Mid the
+// last step is k+LN-1 = N/4, its own mirror: like the scalar step it leaves the mirror's
+// value in slot N/4 (stored last) and adds that bin's power once, the mirror's (the sum
+// y(N/4) + 0 of the first store is y(N/4) itself, y holding sums of powers from +0).
 //
 // The step's twiddles are B = (1-s, -c) and C = (1+s, c), so each of its sixteen products
 // with bi = -c is the negation of one with ci = c (x*(-c) is -(x*c) exactly), and
@@ -42,7 +45,7 @@ template <class Real> QV_AI void power_bin(Real* y, const Real* x, int k, Real d
 // loaded in ascending order, split and reversed, meet their step's lane (see spectrum.hpp's
 // bins). from_half_order puts the powers of bins k .. back in ascending order, and of the
 // mirrored bins after a reverse.
-template <class Real, class Regs, bool Keep>
+template <class Real, class Regs, bool Keep, bool Mid = false>
 QV_AI void split_power_lanes(Real* x, Real* y, int M, int k, const Real* t, Real d) noexcept {
   using Vector = Vec<Real, Regs>;
   constexpr int LN = Lanes<Vector>::n;
@@ -68,7 +71,9 @@ QV_AI void split_power_lanes(Real* x, Real* y, int M, int k, const Real* t, Real
   const Vector pm = (mr * mr + mi * mi) / d;
   Real* yk = y + k;
   Real* ym = y + (M - k - LN + 1);
-  storeu(yk, loadu<Vector>(yk) + from_half_order(pk));
+  Vector addk = from_half_order(pk);
+  if constexpr (Mid) addk[LN - 1] = Real(0);
+  storeu(yk, loadu<Vector>(yk) + addk);
   storeu(ym, loadu<Vector>(ym) + from_half_order(reverse(pm)));
   if constexpr (Keep) {
     storeu(zk, interleave_by_half_lo(kr, ki));
@@ -80,8 +85,9 @@ QV_AI void split_power_lanes(Real* x, Real* y, int M, int k, const Real* t, Real
 }
 
 // The split step for k = 0 .. N/4 with the power add of bins 0 .. N/2, N <= 2*kMaxPass
-// (the angles from pass N/2's table, as split_merge_table). k = 0 (bins 0 and N/2) and
-// k = N/4 (one bin, its slot written twice) go through the scalar step.
+// (the angles from pass N/2's table, as split_merge_table). k = 0 (bins 0 and N/2) goes
+// through the scalar step; k = 1 .. N/4 fill whole vectors when N/4 is a multiple of the
+// lane count, the last one holding bin N/4; shorter segments end with scalar steps.
 template <class Real, class Regs, bool Keep>
 QV_AI void split_power_table(Real* x, Real* y, int N, Real d) noexcept {
   constexpr int LN = Lanes<Vec<Real, Regs>>::n;
@@ -92,6 +98,10 @@ QV_AI void split_power_table(Real* x, Real* y, int N, Real d) noexcept {
   power_bin(y, x, M, d);
   int k = 1;
   for (; k + LN <= last; k += LN) split_power_lanes<Real, Regs, Keep>(x, y, M, k, t, d);
+  if (k + LN == last + 1) {
+    split_power_lanes<Real, Regs, Keep, true>(x, y, M, k, t, d);
+    return;
+  }
   for (; k <= last; ++k) {
     reference::real_step<false>(x, M, k, t[2 * k], t[2 * k + 1]);
     power_bin(y, x, k, d);

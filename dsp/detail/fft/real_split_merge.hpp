@@ -13,9 +13,11 @@
 namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // Split (Inverse = false) or merge (Inverse = true) steps k .. k+LN-1 (all between 1 and
-// N/4 - 1), the operations of reference::real_step in every lane (halving as the exact
+// N/4), the operations of reference::real_step in every lane (halving as the exact
 // multiplication by 1/2), with the cosines c and sines s of their angles. Step k reads and
-// writes only slots k and M-k, so these steps are independent.
+// writes only slots k and M-k, so these steps are independent. Step N/4 is its own mirror:
+// it reads slot N/4 once for both, and like the scalar step it writes that slot twice, the
+// mirror's value last (the slots k .. are stored before the slots M-k ..).
 //
 // With 32-byte float vectors and Half (the angles' cosines and sines given in the order
 // P below), the lanes hold the steps in the order P = 0 1 4 5 2 3 6 7, which shuffles
@@ -76,7 +78,8 @@ QV_AI void split_merge_lanes(Real* x, int M, int k, Vec<Real, Regs> c, Vec<Real,
 
 // The split or merge step for k = 0 .. N/4 in increasing k, N <= 2*kMaxPass: the angle
 // k*(2*pi/N) is that of pass N/2's twiddle k, so cosines and sines come from its table.
-// k = 0 and k = N/4 (which writes one slot twice) go through the scalar step.
+// k = 0 goes through the scalar step; k = 1 .. N/4 fill whole vectors when N/4 is a
+// multiple of the lane count, shorter transforms end with scalar steps.
 template <class Real, class Regs, bool Inverse>
 QV_AI void split_merge_table(Real* x, int N) noexcept {
   using Vector = Vec<Real, Regs>;
@@ -85,7 +88,7 @@ QV_AI void split_merge_table(Real* x, int N) noexcept {
   const Real* t = fft::pass_table<Real>(M);
   reference::real_step<Inverse>(x, M, 0, t[0], t[1]);
   int k = 1;
-  for (; k + LN <= last; k += LN) {
+  for (; k + LN <= last + 1; k += LN) {
     const Vector v0 = loadu<Vector>(t + 2 * k), v1 = loadu<Vector>(t + 2 * k + LN);
     if constexpr (std::is_same_v<Vector, v8f>)
       split_merge_lanes<Real, Regs, Inverse, true>(x, M, k, even_lanes_by_half(v0, v1),
