@@ -1,6 +1,7 @@
 // Writes the fast transforms' twiddle tables (detail/fft/table.hpp) as a C++ source of
 // hex-float literals: for every pass m = 1 .. kMaxPass, the defined order's twiddles of
-// isign = +1 computed by the very function the defined order calls, and the double
+// isign = +1 computed by the very function the defined order calls (the float ones also in
+// the 32-byte kernels' packed form), and the double
 // radix-4 stages' rows made by the same function. Run at build time,
 // on the build machine (also when the library is cross-compiled).
 //   twiddle_gen OUT.cpp
@@ -25,6 +26,31 @@ void write_table(std::FILE* f, const char* type, const char* name, const char* s
     });
   }
   std::fprintf(f, "};\n\n");
+}
+
+// The float passes m >= 4 in packed form for isign = -1 (table.hpp): per group of four k,
+// (wr, wr) for each k, then (-wi, wi) for each k. Only x86 builds, which have the 32-byte
+// kernels, hold it.
+void write_packed(std::FILE* f) {
+  constexpr int kMax = qv::detail::fft::kMaxPass;
+  std::fprintf(f, "#if defined(__x86_64__) || defined(__i386__)\n"
+                  "alignas(64) const float kTwiddlesFPacked[8 * kMaxPass] = {\n");
+  for (int i = 0; i < 16; ++i) std::fprintf(f, "0,%s", i == 15 ? "\n" : " ");
+  for (int m = 4; m <= kMax; m *= 2) {
+    std::fprintf(f, "// m = %d\n", m);
+    std::vector<float> wr(static_cast<std::size_t>(m)), wi(static_cast<std::size_t>(m));
+    qv::reference::pass_twiddles<float>(m, -1, [&](int k, float c, float s) {
+      wr[k] = c;
+      wi[k] = s;
+    });
+    for (int k = 0; k < m; k += 4) {
+      for (int j = 0; j < 4; ++j) std::fprintf(f, "%af, %af, ", wr[k + j], wr[k + j]);
+      std::fprintf(f, "\n");
+      for (int j = 0; j < 4; ++j) std::fprintf(f, "%af, %af, ", -wi[k + j], wi[k + j]);
+      std::fprintf(f, "\n");
+    }
+  }
+  std::fprintf(f, "};\n#endif\n\n");
 }
 
 // The double radix-4 stages' rows (table.hpp): per stage m, cos then sin of w1, w2, w3.
@@ -72,6 +98,7 @@ int main(int argc, char** argv) {
                "namespace qv::detail::fft {\n\n");
   write_table<float>(f, "float", "kTwiddlesF", "f");
   write_table<double>(f, "double", "kTwiddlesD", "");
+  write_packed(f);
   write_radix4(f);
   std::fprintf(f, "const int kTwiddleLdDigits = %d;\n\n}  // namespace qv::detail::fft\n",
                std::numeric_limits<long double>::digits);

@@ -392,6 +392,21 @@ void check_table() {
         if (!ok && bad++ < 5) ADD_FAILURE() << "m=" << m << " k=" << k << " isign=" << isign;
       });
     }
+#if defined(__x86_64__) || defined(__i386__)
+    // The 32-byte kernels' packed copy: (wr, wr) and (-wi, wi) of isign = -1 for k in its
+    // group of four.
+    if constexpr (sizeof(T) == sizeof(float)) {
+      if (m >= 4) {
+        const float* pk = fft::packed_pass_table(m);
+        qv::reference::pass_twiddles<float>(m, -1, [&](int k, float wr, float wi) {
+          const float* g = pk + 4 * (k - k % 4) + 2 * (k % 4);
+          if (!(same(g[0], wr) && same(g[1], wr) && same(g[8], -wi) && same(g[9], wi)) &&
+              bad++ < 5)
+            ADD_FAILURE() << "packed m=" << m << " k=" << k;
+        });
+      }
+    }
+#endif
     const int N = 2 * m;
     for (int k = 0; k <= N / 4; ++k) {
       double theta;

@@ -14,6 +14,17 @@ constexpr int kMaxPass = 8192;
 // length N are those of pass N/2.
 extern const float kTwiddlesF[4 * kMaxPass];
 extern const double kTwiddlesD[4 * kMaxPass];
+#if defined(__x86_64__) || defined(__i386__)
+// The float passes m = 4 .. kMaxPass again, in the packed form the 32-byte kernels multiply
+// by (butterfly_p), for the forward transforms (isign = -1): per group of four k, the
+// cosines each twice (wr, wr), then the sines as (-wi, wi), wi the defined order's sine of
+// isign = -1 (+0 at k = 0). The group of k (a multiple of 4) starts at 4*(m + k), so every
+// group is 64 bytes and 64-byte aligned. The forward transforms read them as they stand,
+// the inverse ones with the sines' signs flipped (the interleaved table needs two shuffles
+// and a sign flip per twiddle vector).
+extern const float kTwiddlesFPacked[8 * kMaxPass];
+inline const float* packed_pass_table(int m) noexcept { return kTwiddlesFPacked + 4 * m; }
+#endif
 // std::numeric_limits<long double>::digits of the compiler that made the tables (the
 // running angle of the double twiddles is summed in long double).
 extern const int kTwiddleLdDigits;

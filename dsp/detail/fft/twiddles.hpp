@@ -9,16 +9,33 @@
 #include "../pi.hpp"
 #include "table.hpp"
 
+#include <type_traits>
+
 namespace qv::detail::simd::inline QV_DETAIL_COPY {
 
 // A pass's twiddles from the build-time table (w: the pass's (cos, sin) pairs of
 // isign = +1): twiddles k .. k+cw-1 in packed form (see butterfly_p), for isign = -1
 // (Conj) with the sines negated except the zero sine of k = 0, which the defined order
 // keeps +0.
+// The 32-byte float kernels read the packed copy of the table (p), which holds the sines
+// of isign = -1.
 template <class Real, class Regs, bool Conj> struct TableTw {
   using V = typename ComplexVec<Real, Regs>::V;
   const Real* w;
+  const Real* p = nullptr;
   QV_AI void at(int k, V& wr, V& wi) const noexcept {
+#if defined(QV_SIMD_WIDE)
+    if constexpr (std::is_same_v<V, v8f>) {
+      const float* g = p + 4 * k;
+      wr = loadu<V>(g);
+      wi = loadu<V>(g + 8);
+      if constexpr (!Conj) {
+        wi = -wi;
+        if (k == 0) wi = neg_first(wi);
+      }
+      return;
+    }
+#endif
     const V v = loadu<V>(w + 2 * k);
     wr = dup_re(v);
     if constexpr (Conj) {
@@ -36,6 +53,10 @@ template <class Real, class Regs, bool Conj> struct TableTw {
 };
 template <class Real, class Regs, bool Conj>
 QV_AI TableTw<Real, Regs, Conj> table_tw(int m) noexcept {
+#if defined(QV_SIMD_WIDE)
+  if constexpr (std::is_same_v<typename ComplexVec<Real, Regs>::V, v8f>)
+    return {fft::pass_table<Real>(m), m >= 4 ? fft::packed_pass_table(m) : nullptr};
+#endif
   return {fft::pass_table<Real>(m)};
 }
 
