@@ -37,11 +37,12 @@
 //   qvfft, qvrfft, qvifft: for finite inputs, the defined order's bits. The fast path reads
 //     the twiddles of the passes up to m = 8192 (and the split/merge steps' up to
 //     N = 16384) from tables made at build time by the defined order's own twiddle
-//     computation; larger passes compute theirs once per call, within 1 ulp of the exact
-//     angle's cosine and sine in double, which round to the very floats the defined order
-//     uses (no value differs up to N = 2^20). With Inf or NaN in the input, the same
-//     values are NaN as in the defined order, but the sign bits of those NaNs are
-//     unspecified.
+//     computation (on x86 also in the packed form the 32-byte butterflies multiply by,
+//     each cosine twice and each sine as (-s, s), read without lane moves); larger passes
+//     compute theirs once per call, within 1 ulp of the exact angle's cosine and sine in
+//     double, which round to the very floats the defined order uses (no value differs up
+//     to N = 2^20). With Inf or NaN in the input, the same values are NaN as in the defined
+//     order, but the sign bits of those NaNs are unspecified.
 //   qvdfft, qvdrft, qvdift: within rms 2 and max 16 units of eps*log2(N) of the defined
 //     order, relative to the rms of the result, and the same bits on every processor. From
 //     N = 64 the passes m = 1, 2 and 4 run as one radix-8 butterfly and the rest as radix-4
