@@ -112,10 +112,12 @@ QV_AI void pass_pair(Real* x, int m, int k0, int nk, int gs, int ng, const T1& t
 
 // pass_triple on one group (32-byte float vectors): each twiddle is formed where it is
 // used and dies there, so the eight values and the twiddle in hand stay in registers
-// (hoisted for all the groups, the seven twiddles would spill).
+// (hoisted for all the groups, the seven twiddles would spill). The results go to out
+// (at the same offsets) when it is given, otherwise back to x.
 template <class Real, class Regs, class Tw>
 QV_AI void pass_triple_one_group(Real* x, int m, const Tw& P1, const Tw& P2,
-                                 const Tw& P4) noexcept {
+                                 const Tw& P4, Real* out = nullptr) noexcept {
+  if (out == nullptr) out = x;
   using C = ComplexVec<Real, Regs>;
   using Vector = typename C::V;
   const std::ptrdiff_t sm = 2 * static_cast<std::ptrdiff_t>(m);
@@ -138,8 +140,9 @@ QV_AI void pass_triple_one_group(Real* x, int m, const Tw& P1, const Tw& P2,
       P4.at(k + j * m, wr, wi);
       butterfly_p(a[j], a[j + 4], wr, wi);
     }
+    Real* q = out + 2 * static_cast<std::ptrdiff_t>(k);
     #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j) storeu(p + j * sm, a[j]);
+    for (int j = 0; j < 8; ++j) storeu(q + j * sm, a[j]);
   }
 }
 

@@ -141,6 +141,29 @@ template <class Real, class Regs, bool Conj, int Cap>
 [[gnu::noinline]] void gather_block(Real* x, int N, const Real* w12) noexcept {
   gather_body<Real, Regs, Conj, Cap>(x, N, w12);
 }
+#if defined(QV_SIMD_WIDE)
+// Float transforms of 2048 values with 32-byte vectors: the tiles are reordered out of
+// place into a 16 KiB block of the frame, so no pair of tiles is exchanged in place and no
+// partner tile is copied aside first (measured 3-4 % faster); the passes then run on the
+// block in the order block_passes gives one block of 2048 values (a pair, two triples),
+// the last triple writing its results back to x. (At 4096 values the block and x together
+// overflow the first-level cache, and the copy is the cheaper.)
+template <bool Conj>
+[[gnu::noinline]] QV_TARGET_WIDE void fft_2048_out_of_place(float* x, const float* w) noexcept {
+  constexpr int N = 2048;
+  alignas(64) float b[2 * N];
+  const First3<float> op(w);
+  for_each_tile(N, [&](std::ptrdiff_t i, std::ptrdiff_t j, std::ptrdiff_t S) QV_AI_LAMBDA {
+    tile_column_f(x + 2 * i, S, b + 2 * j, S, 0, op);
+    tile_column_f(x + 2 * i, S, b + 2 * j, S, 1, op);
+  });
+  const auto tw = [](int m) QV_AI_LAMBDA { return table_tw<float, Wide, Conj>(m); };
+  pass_pair<float, Wide, true>(b, 8, 0, 8, 32, N / 32, tw(8), tw(16), tw(16));
+  pass_triple<float, Wide>(b, 32, 256, N / 256, tw(32), tw(64), tw(128));
+  pass_triple_one_group<float, Wide>(b, 256, tw(256), tw(512), tw(1024), x);
+}
+#endif
+
 template <class Real, class Regs>
   requires std::same_as<Regs, Narrow>
 [[gnu::noinline]] void later_passes_large(Real* x, int N, int L, double sign) noexcept {
@@ -186,6 +209,11 @@ QV_AI void fft_run(Real* x, int N) noexcept {
     return;
   }
   constexpr bool fused = sizeof(typename Regs::D) == 32;
+#if defined(QV_SIMD_WIDE)
+  if constexpr (fused && sizeof(Real) == sizeof(float)) {
+    if (N == 2048) return fft_2048_out_of_place<Conj>(x, ft.w);
+  }
+#endif
   // Longer transforms are reordered by tiles: with 32-byte vectors the tiles' rows also go
   // through the passes m = 1, 2 and 4 on the way, saving those passes a sweep.
   if constexpr (fused && sizeof(Real) == sizeof(float))

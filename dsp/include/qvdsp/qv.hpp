@@ -64,7 +64,10 @@
 //   3.1/1.6/42.7, qvpowr 7.7/14.5/44.4, qvpowi 7.2/14.5/44.4, qvcros 7.1/14.5/44.1, qvdpow
 //   7.6/6.1/59.3, qvdcro 6.0/6.0/59.2, qvcorr 2.8/10.3/28.2, qvdcor 3.2/1.7/42.9, qvconv
 //   2.8/10.3/28.2. On s390x, whose frames are larger, qvpowr and qvpowi take 16.1 KiB at
-//   N = 1024 and qvcros 15.9 KiB (the limit checked there is 18 KiB).
+//   N = 1024 and qvcros 15.9 KiB (the limit checked there is 18 KiB). A float transform of
+//   2048 complex values with the 32-byte kernels (qvfft at N = 2048, qvrfft and qvifft at
+//   4096, and the routines built on them at those lengths) reorders into a 16 KiB block of
+//   its frame: qvfft takes 19.1 KiB there.
 
 // qvfft: in-place radix-2 complex FFT, kernel exp(j*isign*2*pi*n*k/N), no scaling.
 //   x      in/out  x(0..N-1), complex
