@@ -81,7 +81,7 @@ class Buffers {
   T* src_;
 };
 
-constexpr int kReps = 5;
+constexpr int kReps = 10;
 
 // Repetitions with their fastest as an extra statistic ("min"), which the table uses.
 void Sizes(benchmark::internal::Benchmark* b) {
